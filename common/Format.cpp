@@ -1,0 +1,45 @@
+#include "common/Format.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::size_t Cp949Prefix(const char* text, std::size_t limit)
+{
+    std::size_t at = 0;
+    while (text[at] != '\0') {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        // In code page 949 a byte of 0x81..0xFE starts a two-byte character.
+        const std::size_t width = (lead >= 0x81 && lead <= 0xFE && text[at + 1] != '\0') ? 2 : 1;
+        if (at + width > limit)
+            break;
+        at += width;
+    }
+    return at;
+}
+
+bool FormatTextV(char* out, std::size_t size, const char* format, std::va_list args)
+{
+    if (size == 0)
+        return false;
+    std::va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(out, size, format, copy);
+    va_end(copy);
+    if (needed < 0) {
+        out[0] = '\0';
+        return false;
+    }
+    if (static_cast<std::size_t>(needed) < size)
+        return true;
+    out[Cp949Prefix(out, size - 1)] = '\0';
+    return false;
+}
+
+bool FormatText(char* out, std::size_t size, const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    const bool fitted = FormatTextV(out, size, format, args);
+    va_end(args);
+    return fitted;
+}

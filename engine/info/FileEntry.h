@@ -1,0 +1,31 @@
+// One file line of the info file: the disks that hold the file or its parts,
+// its name on the medium and its name in the install directory, with the
+// path rules for its files.
+#pragma once
+
+#include <cstdint>
+
+#include "common/Paths.h"
+
+class FileEntry {
+public:
+    static constexpr int MaxDisks = 19;
+
+    // spec is the disk-and-source text ("1+2:DATA.PA_"), destination the text
+    // after ">" or null when the line has none. Raises the file-line errors.
+    FileEntry(const char* spec, const char* destination);
+
+    void ParseDisks(const char* text);
+
+    // All outputs are PathSize buffers; a path that would not fit raises
+    // ExceptPathTooLong. i counts parts from 1.
+    void GetFilePaths(char* sourcePath, char* destinationPath, const char* sourceDir, const char* installDir) const;
+    void GetPartPaths(int i, char* partPath, char* tempPartPath, const char* sourceDir, const char* tempDir) const;
+    void GetTempPartPath(int i, char* tempPartPath, const char* tempDir) const;
+    void GetJoinedPath(char* destinationPath, const char* installDir) const;
+
+    std::int32_t diskCount;
+    std::int32_t disks[20];
+    char sourceName[PathSize];
+    char destName[PathSize];
+};

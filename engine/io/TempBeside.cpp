@@ -1,0 +1,84 @@
+#include "engine/io/TempBeside.h"
+
+#include <cstring>
+
+#include "common/Platform.h"
+#include "engine/io/WindowsVersion.h"
+
+namespace {
+
+// The directory part of a path, "." style: "" becomes the current directory.
+void DirectoryOf(char* directory, const char* path)
+{
+    char name[PathSize];
+    SplitPath(directory, name, path);
+    if (directory[0] == '\0')
+        std::strcpy(directory, ".");
+    else if (directory[std::strlen(directory) - 1] == ':')
+        std::strcat(directory, "\\"); // "C:" alone would mean C's current directory
+}
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// The 95 family has no MoveFileExA: move the old file aside, the new one in.
+bool ReplaceByMoves(const char* temp, const char* destination)
+{
+    if (!Exists(destination))
+        return MoveFileA(temp, destination) != FALSE;
+    char directory[PathSize];
+    DirectoryOf(directory, destination);
+    char aside[PathSize];
+    if (GetTempFileNameA(directory, "zuo", 0, aside) == 0)
+        return false;
+    DeleteFileA(aside);
+    if (!MoveFileA(destination, aside))
+        return false;
+    if (!MoveFileA(temp, destination)) {
+        MoveFileA(aside, destination);
+        return false;
+    }
+    DeleteFileA(aside);
+    return true;
+}
+
+} // namespace
+
+TempBeside::TempBeside(const char* destination) : destination(destination), placed(false)
+{
+    path[0] = '\0';
+}
+
+TempBeside::~TempBeside()
+{
+    if (path[0] != '\0' && !placed) {
+        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path);
+    }
+}
+
+bool TempBeside::Reserve()
+{
+    char directory[PathSize];
+    DirectoryOf(directory, destination);
+    if (GetTempFileNameA(directory, "zu", 0, path) == 0) {
+        path[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool TempBeside::PutInPlace()
+{
+    const DWORD attributes = GetFileAttributesA(destination);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);
+    const bool moved = IsWindowsNT() ? MoveFileExA(path, destination, MOVEFILE_REPLACE_EXISTING) != FALSE
+                                     : ReplaceByMoves(path, destination);
+    if (!moved) {
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(destination, attributes);
+        return false;
+    }
+    placed = true;
+    return true;
+}

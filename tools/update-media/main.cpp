@@ -1,0 +1,38 @@
+// update-media: the makers' tool for update media.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/update-media/Commands.h"
+
+namespace {
+
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: update-media COMMAND [ARGS...]\n\ncommands:\n");
+    for (const Command& command : AllCommands())
+        std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
+    std::fprintf(out, "\nupdate-media COMMAND --help shows a command's usage.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const Command& command : AllCommands()) {
+        if (std::strcmp(command.name, argv[1]) == 0)
+            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "update-media: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+}
