@@ -1,6 +1,6 @@
 // The stand-in's LZ calls on crafted packed files: what they expand, what
-// LZSeek reports, and how they fail. Damaged input is compared with a
-// straightforward decoder written here, a byte at a time through the window.
+// LZSeek reports, and how they fail. Damaged input is compared with the
+// tests' straightforward reading, a byte at a time through the window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "common/Platform.h"
 #include "standin/lz_control.h"
+#include "tests/support/SzddReference.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -40,42 +41,7 @@ standin::Fault Fail(const char* function, int nth = 1, const char* pathContains 
 
 std::string Flags(unsigned bits) { return std::string(1, static_cast<char>(bits)); }
 
-std::string ReferenceExpand(const std::string& body)
-{
-    unsigned char window[4096];
-    for (auto& byte : window)
-        byte = ' ';
-    unsigned at = 4096 - 16;
-    std::string out;
-    std::size_t i = 0;
-    while (i < body.size()) {
-        unsigned flags = static_cast<unsigned char>(body[i++]);
-        for (int bit = 0; bit < 8 && i < body.size(); ++bit, flags >>= 1) {
-            if (flags & 1) {
-                const unsigned char byte = static_cast<unsigned char>(body[i++]);
-                out += static_cast<char>(byte);
-                window[at] = byte;
-                at = (at + 1) % 4096;
-                continue;
-            }
-            if (i + 1 >= body.size()) {
-                i = body.size();
-                break;
-            }
-            const unsigned low = static_cast<unsigned char>(body[i]);
-            const unsigned high = static_cast<unsigned char>(body[i + 1]);
-            i += 2;
-            const unsigned from = low | ((high & 0xF0) << 4);
-            for (unsigned k = 0; k < (high & 0x0F) + 3u; ++k) {
-                const unsigned char byte = window[(from + k) % 4096];
-                out += static_cast<char>(byte);
-                window[at] = byte;
-                at = (at + 1) % 4096;
-            }
-        }
-    }
-    return out;
-}
+std::string ReferenceExpand(const std::string& body) { return ReadSzddBody(body).expanded; }
 
 struct Expansion {
     LONG size = 0;     // LZSeek(handle, 0, 2)
