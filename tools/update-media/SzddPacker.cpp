@@ -1,7 +1,7 @@
 // The packer finds, for every position, the longest earlier match through
-// hash chains over 3-byte prefixes, then chooses literals and matches by
-// their cost in bits (9 for a literal, 17 for a match), the cheapest way
-// through each block of the input.
+// hash chains, then chooses literals and matches by their cost in bits (9
+// for a literal, 17 for a match), the cheapest way through each block of the
+// input.
 #include "tools/update-media/SzddPacker.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@ constexpr unsigned kWindow = 4096;
 constexpr unsigned kFirstWritePosition = kWindow - 16;
 constexpr unsigned kHashBits = 14;
 constexpr int kChainDepth = 64;
+constexpr int kShortChainDepth = 8;
 constexpr std::size_t kBlock = std::size_t(1) << 16;
 constexpr std::uint32_t kLiteralBits = 9;
 constexpr std::uint32_t kMatchBits = 17;
@@ -28,15 +29,15 @@ constexpr bool kLittleEndian =
 
 static_assert(kFarthestMatch + kLongestMatch <= kWindow, "a match never reaches the bytes it overwrites");
 
-// Candidates come from two tables: the nearest earlier position of the same
-// 3 bytes (enough for a short match, whose distance costs nothing extra), and
-// chains of earlier positions of the same 4 bytes, walked for longer ones.
-// Positions are kept one up, so that 0 means none (the input is shorter than
-// 4 GB).
+// Candidates come from two kinds of chains: short walks over earlier
+// positions of the same 3 bytes (enough for a short match, whose distance
+// costs nothing extra), and longer walks over earlier positions of the same
+// 4 bytes for longer ones. Positions are kept one up, so that 0 means none
+// (the input is shorter than 4 GB).
 class MatchFinder {
 public:
     MatchFinder(const unsigned char* data, std::size_t size)
-        : data(data), size(size), nearest3(std::size_t(1) << kHashBits, 0), head(std::size_t(1) << kHashBits, 0),
+        : data(data), size(size), head3(std::size_t(1) << kHashBits, 0), previous3(kWindow, 0), head(std::size_t(1) << kHashBits, 0),
           previous(kWindow, 0)
     {
     }
@@ -51,9 +52,10 @@ public:
         const std::uint32_t current = static_cast<std::uint32_t>(position) + 1;
         const std::uint32_t farthest = current > kFarthestMatch ? current - kFarthestMatch : 1;
 
-        std::uint32_t& slot3 = nearest3[Hash3(here)];
-        const std::uint32_t candidate3 = slot3;
-        slot3 = current;
+        std::uint32_t& first3 = head3[Hash3(here)];
+        std::uint32_t candidate3 = first3;
+        previous3[current % kWindow] = candidate3;
+        first3 = current;
         std::uint32_t candidate = 0;
         const bool four = position + 4 <= size;
         if (four) {
@@ -88,10 +90,13 @@ public:
         // The match at the previous position, one byte on, is a good start.
         if (lastLength > kShortestMatch && lastDistance < current && current - lastDistance >= farthest)
             consider(current - lastDistance);
-        if (candidate3 >= farthest && best < kShortestMatch)
+        for (int depth = kShortChainDepth; best < kShortestMatch && candidate3 >= farthest && depth > 0; --depth) {
             consider(candidate3);
-        int depth = best >= 8 ? kChainDepth / 8 : kChainDepth;
-        for (; four && best < limit && candidate >= farthest && depth > 0; --depth) {
+            candidate3 = previous3[candidate3 % kWindow];
+        }
+        if (four && limit > 4 && best < limit && IsRun(here))
+            FindPastRun(here, current, farthest, limit, best, consider);
+        for (int depth = kChainDepth; four && best < limit && candidate >= farthest && depth > 0; --depth) {
             const unsigned char* const there = data + candidate - 1;
             if (there[best] == here[best] && Load4(there) == Load4(here))
                 consider(candidate);
@@ -105,6 +110,32 @@ public:
     }
 
 private:
+    static bool IsRun(const unsigned char* p) { return p[1] == p[0] && p[2] == p[0] && p[3] == p[0]; }
+
+    // Inside a run of one byte the nearest candidates all lie in the run
+    // and all end where it ends, and so fill the chains. A longer match
+    // starts as far before an earlier end of a run of that byte into the
+    // same next byte: those ends are found by the bytes where this run ends.
+    template <typename Consider>
+    void FindPastRun(const unsigned char* here, std::uint32_t current, std::uint32_t farthest, unsigned limit,
+                     unsigned& best, Consider& consider)
+    {
+        unsigned run = 4;
+        while (run < limit && here[run] == here[0])
+            ++run;
+        if (run >= limit)
+            return;
+        const std::uint32_t shift = run - 3;
+        std::uint32_t end = head[Hash4(here + shift)];
+        for (int depth = kChainDepth; best < limit && end > shift && end - shift >= farthest && depth > 0; --depth) {
+            const std::uint32_t from = end - shift;
+            const unsigned char* const there = data + from - 1;
+            if (from < current && there[best] == here[best] && Load4(there + shift) == Load4(here + shift))
+                consider(from);
+            end = previous[end % kWindow];
+        }
+    }
+
     static std::uint32_t Load4(const unsigned char* p)
     {
         std::uint32_t value;
@@ -144,7 +175,8 @@ private:
 
     const unsigned char* data;
     std::size_t size;
-    std::vector<std::uint32_t> nearest3;
+    std::vector<std::uint32_t> head3;
+    std::vector<std::uint32_t> previous3; // by position modulo the window
     std::vector<std::uint32_t> head;
     std::vector<std::uint32_t> previous; // by position modulo the window
     unsigned lastLength = 0;
@@ -209,16 +241,19 @@ std::vector<unsigned char> Pack(const unsigned char* data, std::size_t size, uns
     ItemWriter writer(out);
     std::vector<unsigned char> longest(kBlock);
     std::vector<std::uint32_t> distance(kBlock);
-    std::vector<std::uint32_t> cost(kBlock + 1);
+    std::vector<std::uint32_t> cost(kBlock + kLongestMatch);
     std::vector<unsigned char> step(kBlock);
+    // Items are chosen a block at a time, as if what follows the block cost
+    // nothing; the last match of a block may reach into the next one, which
+    // then starts where that match ends.
+    std::size_t next = 0;
     for (std::size_t start = 0; start < size; start += kBlock) {
-        // Matches end inside the block, so each block is chosen on its own.
         const std::size_t count = std::min(kBlock, size - start);
         for (std::size_t i = 0; i < count; ++i) {
-            const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kLongestMatch, count - i));
+            const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kLongestMatch, size - start - i));
             longest[i] = static_cast<unsigned char>(finder.Find(start + i, limit, distance[i]));
         }
-        cost[count] = 0;
+        std::fill(cost.begin() + static_cast<std::ptrdiff_t>(count), cost.end(), 0);
         for (std::size_t i = count; i-- > 0;) {
             std::uint32_t cheapest = cost[i + 1] + kLiteralBits;
             unsigned taken = 1;
@@ -232,11 +267,12 @@ std::vector<unsigned char> Pack(const unsigned char* data, std::size_t size, uns
             cost[i] = cheapest;
             step[i] = static_cast<unsigned char>(taken);
         }
-        for (std::size_t i = 0; i < count; i += step[i]) {
+        for (std::size_t i = next - start; i < count; i += step[i]) {
             if (step[i] == 1)
                 writer.Literal(data[start + i]);
             else
                 writer.Match(start + i - distance[i], step[i]);
+            next = start + i + step[i];
         }
     }
     return out;
