@@ -38,8 +38,8 @@ class Packer:
 
     @staticmethod
     def _has_pack(tool):
-        result = subprocess.run([tool, "help"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        return b"pack" in result.stdout
+        result = subprocess.run([tool, "pack", "--help"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return b"update-media pack" in result.stdout
 
     def pack(self, packed):
         with tempfile.TemporaryDirectory() as work:
