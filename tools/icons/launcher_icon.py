@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the launcher's icon: a floppy disk handing on a yellow arrow.
+"""Draws the launcher's icon: the engine icon's floppy disk with a green
+arrow leaving it to the right (the engine is handed on to the temp folder).
 
 Writes launcher/launcher.ico with two pictures, 32 by 32 and 16 by 16 pixels,
 16 colours each (4 bits per pixel, the standard Windows palette), with an AND
@@ -17,7 +18,7 @@ PALETTE = [
     (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
     (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
 ]
-BLACK, NAVY, SILVER, GREY, BLUE, YELLOW, OLIVE, WHITE = 0, 4, 7, 8, 12, 11, 3, 15
+BLACK, GREEN, NAVY, SILVER, GREY, LIME, BLUE, WHITE = 0, 2, 4, 7, 8, 10, 12, 15
 CLEAR = None
 
 
@@ -26,11 +27,15 @@ class Canvas:
         self.size = size
         self.pixels = [[CLEAR] * size for _ in range(size)]
 
+    def put(self, x, y, colour):
+        if 0 <= x < self.size and 0 <= y < self.size:
+            self.pixels[y][x] = colour
+
     def rect(self, x0, y0, x1, y1, colour):
         """Fills the pixels x0..x1, y0..y1 (inclusive)."""
-        for y in range(max(y0, 0), min(y1, self.size - 1) + 1):
-            for x in range(max(x0, 0), min(x1, self.size - 1) + 1):
-                self.pixels[y][x] = colour
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.put(x, y, colour)
 
     def frame(self, x0, y0, x1, y1, colour):
         self.rect(x0, y0, x1, y0, colour)
@@ -38,76 +43,54 @@ class Canvas:
         self.rect(x0, y0, x0, y1, colour)
         self.rect(x1, y0, x1, y1, colour)
 
-    def polygon(self, points, colour, rim=None):
-        """Fills the pixels whose centre lies inside the polygon; with rim,
-        the pixels that touch them from outside get that colour."""
-        shape = {(x, y) for y in range(self.size) for x in range(self.size)
-                 if inside(points, x + 0.5, y + 0.5)}
-        if rim is not None:
-            for x, y in shape:
-                for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
-                    if (nx, ny) not in shape and 0 <= nx < self.size and 0 <= ny < self.size:
-                        self.pixels[ny][nx] = rim
-        for x, y in shape:
-            self.pixels[y][x] = colour
+
+def floppy(c, body, shutter, slot, label):
+    """The engine icon's disk: navy body with a clipped corner and a light
+    edge, a silver shutter with its slot, a white label; frames in grey."""
+    x0, y0, x1, y1 = body
+    c.rect(x0, y0, x1, y1, NAVY)
+    c.frame(x0, y0, x1, y1, BLACK)
+    c.put(x1, y0, CLEAR)
+    c.put(x1 - 1, y0 + 1, BLACK)
+    c.rect(x0 + 1, y0 + 1, x0 + 1, y1 - 1, BLUE)
+    c.rect(*shutter, SILVER)
+    c.frame(*shutter, GREY)
+    c.rect(*slot, NAVY)
+    c.rect(*label, WHITE)
+    c.frame(*label, GREY)
 
 
-def inside(points, px, py):
-    result = False
-    for i, (x0, y0) in enumerate(points):
-        x1, y1 = points[i - 1]
-        if (y0 > py) != (y1 > py) and px < x0 + (py - y0) * (x1 - x0) / (y1 - y0):
-            result = not result
-    return result
-
-
-def arrow(canvas, left, top, shaft, tip, half_shaft, middle, colour, rim):
-    """A right-pointing arrow: its shaft from left to shaft, its head to tip."""
-    canvas.polygon([(left, middle - half_shaft), (shaft, middle - half_shaft), (shaft, top),
-                    (tip, middle), (shaft, 2 * middle - top), (shaft, middle + half_shaft),
-                    (left, middle + half_shaft)], colour, rim)
+def arrow_right(c, middle, left, shaft_half, shaft_end, head_half, tip):
+    """A green arrow pointing right (the engine leaves the disk), outlined in
+    dark green like the engine's arrow."""
+    for x in range(left, shaft_end + 1):
+        for y in range(middle - shaft_half, middle + shaft_half + 1):
+            edge = x == left or y in (middle - shaft_half, middle + shaft_half)
+            c.put(x, y, GREEN if edge else LIME)
+    columns = tip - shaft_end
+    for i in range(columns + 1):
+        x = shaft_end + i
+        half = head_half - (head_half * i) // columns
+        for y in range(middle - half, middle + half + 1):
+            edge = y in (middle - half, middle + half) or (i == 0 and abs(y - middle) > shaft_half - 1) \
+                or i == columns
+            c.put(x, y, GREEN if edge else LIME)
 
 
 def draw32():
     c = Canvas(32)
-    # The disk: a navy body with a black rim and a cut corner.
-    c.rect(3, 7, 24, 28, NAVY)
-    c.frame(3, 7, 24, 28, BLACK)
-    c.rect(23, 7, 24, 8, CLEAR)
-    c.rect(22, 7, 22, 7, BLACK)
-    c.rect(23, 8, 23, 8, BLACK)
-    c.rect(24, 9, 24, 9, BLACK)
-    # The metal shutter with its window.
-    c.rect(8, 8, 19, 14, SILVER)
-    c.frame(8, 7, 19, 14, BLACK)
-    c.rect(15, 9, 17, 12, NAVY)
-    # The label with two lines of writing.
-    c.rect(6, 18, 21, 28, WHITE)
-    c.frame(6, 18, 21, 28, BLACK)
-    c.rect(8, 21, 19, 21, GREY)
-    c.rect(8, 24, 16, 24, GREY)
-    # Highlight on the body.
-    c.rect(4, 8, 4, 27, BLUE)
-    # The arrow leaving the disk, outlined in black.
-    arrow(c, 14.0, 3.0, 22.0, 31.0, 2.5, 11.5, YELLOW, BLACK)
-    c.rect(14, 13, 22, 13, OLIVE)
+    floppy(c, body=(0, 7, 24, 31), shutter=(6, 8, 18, 16), slot=(14, 10, 16, 14), label=(4, 21, 20, 30))
+    for y in (24, 27):
+        c.rect(7, y, 17, y, NAVY)  # writing on the label
+    arrow_right(c, middle=6, left=14, shaft_half=3, shaft_end=23, head_half=6, tip=31)
     return c
 
 
 def draw16():
     c = Canvas(16)
-    c.rect(1, 3, 12, 14, NAVY)
-    c.frame(1, 3, 12, 14, BLACK)
-    c.rect(12, 3, 12, 3, CLEAR)
-    c.rect(11, 3, 11, 3, BLACK)
-    c.rect(12, 4, 12, 4, BLACK)
-    c.rect(4, 4, 9, 6, SILVER)
-    c.frame(3, 3, 10, 7, BLACK)
-    c.rect(8, 4, 8, 5, NAVY)
-    c.rect(3, 9, 10, 14, WHITE)
-    c.frame(3, 9, 10, 14, BLACK)
-    c.rect(4, 11, 9, 11, GREY)
-    arrow(c, 7.0, 1.0, 10.0, 15.0, 1.0, 5.5, YELLOW, BLACK)
+    floppy(c, body=(0, 4, 12, 15), shutter=(3, 5, 9, 8), slot=(7, 6, 8, 7), label=(2, 11, 10, 15))
+    c.rect(4, 13, 8, 13, NAVY)
+    arrow_right(c, middle=3, left=8, shaft_half=1, shaft_end=11, head_half=3, tip=15)
     return c
 
 
