@@ -189,6 +189,7 @@ def main():
     os.makedirs(out)
 
     print("== making a fresh Wine prefix (Korean locale, code page 949)")
+    winelab.use_korean_locale(out)
     prefix = winelab.make_template(os.path.join(out, "prefix"), lambda text: print("   " + text))
     print("== making the sample medium: two disks")
     disks, medium = build_medium(out, paths, media.Packer(options.update_media))

@@ -8,6 +8,7 @@ run; the big DLL folders are hard links, everything else a real copy.
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 # The locale gives the ANSI code page 949; TZ makes local times exact.
@@ -37,6 +38,33 @@ TEMPLATE_SETTINGS = r"""REGEDIT4
 
 class WineError(Exception):
     pass
+
+
+# Where the Korean locale of the C library lies, when the system has none.
+_locale_path = None
+
+
+def use_korean_locale(work):
+    """Makes sure Wine finds the C library's ko_KR.UTF-8 locale.
+
+    The name alone gives Wine the code page 949, but file names with Korean
+    letters need the locale itself: without it Wine cannot turn them into
+    host names. A system without it gets one compiled into work/locale
+    (from the locales package's sources) and found through LOCPATH.
+    """
+    global _locale_path
+    installed = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    if any(name.lower() in (b"ko_kr.utf8", b"ko_kr.utf-8") for name in installed.split()):
+        return
+    folder = os.path.join(os.path.abspath(work), "locale")
+    target = os.path.join(folder, "ko_KR.UTF-8")
+    if not os.path.exists(os.path.join(target, "LC_CTYPE")):
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["localedef", "-i", "ko_KR", "-f", "UTF-8", target],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not os.path.exists(os.path.join(target, "LC_CTYPE")):
+            raise WineError("cannot make the ko_KR.UTF-8 locale (is the locales package installed?)")
+    _locale_path = folder
 
 
 def windows_path(unix_path):
@@ -99,6 +127,8 @@ class Prefix:
         for name in ("WINEARCH", "WINELOADER", "LANG", "LANGUAGE"):
             env.pop(name, None)
         env.update(WINE_ENVIRONMENT)
+        if _locale_path is not None:
+            env["LOCPATH"] = _locale_path
         env["WINEPREFIX"] = self.path
         if self.display is not None:
             env["DISPLAY"] = self.display
@@ -106,13 +136,23 @@ class Prefix:
             env.pop("DISPLAY", None)
         return env
 
-    def run(self, arguments, check=True, **kwargs):
-        result = subprocess.run(arguments, env=self.environment(), stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, **kwargs)
+    def run(self, arguments, check=True):
+        # Output goes to a file: a server started on the way may keep a
+        # pipe open long after the command ends.
+        with tempfile.TemporaryFile() as output:
+            result = subprocess.run(arguments, env=self.environment(), stdout=output, stderr=subprocess.STDOUT)
+            output.seek(0)
+            text = output.read().decode(errors="replace")
         if check and result.returncode != 0:
-            raise WineError("%s failed (%d): %s" % (" ".join(arguments), result.returncode,
-                                                    result.stdout.decode(errors="replace")[-2000:]))
+            raise WineError("%s failed (%d): %s" % (" ".join(arguments), result.returncode, text[-2000:]))
         return result
+
+    def start_server(self):
+        """Keeps the prefix's server and its system programs running between
+        the programs started in it, so that each starts at once."""
+        # The server stays in the background: it must not hold our pipes.
+        subprocess.run(["wineserver", "-p"], env=self.environment(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
         """Ends every program of the prefix and waits until the registry is saved."""
@@ -154,7 +194,7 @@ class Prefix:
             if line.startswith('"PendingFileRenameOperations"='):
                 value = line.split(":", 1)[1].strip()
                 assert value.startswith('"') and value.endswith('"'), value
-                raw = value[1:-1].replace("\\\\", "\x01").replace("\\0", "\x00").replace("\x01", "\\")
+                raw = unescape_registry_string(value[1:-1])
                 items = raw.split("\x00")
                 pairs = []
                 for i in range(0, len(items) - 1, 2):
@@ -162,6 +202,31 @@ class Prefix:
                         pairs.append((items[i], items[i + 1]))
                 return pairs
         return []
+
+
+def unescape_registry_string(text):
+    """A string value as the server's registry files write it."""
+    out = []
+    i = 0
+    simple = {"\\": "\\", '"': '"', "0": "\x00", "n": "\n", "r": "\r", "t": "\t"}
+    while i < len(text):
+        c = text[i]
+        if c != "\\" or i + 1 >= len(text):
+            out.append(c)
+            i += 1
+            continue
+        code = text[i + 1]
+        if code == "x":
+            digits = ""
+            i += 2
+            while i < len(text) and len(digits) < 4 and text[i] in "0123456789abcdefABCDEF":
+                digits += text[i]
+                i += 1
+            out.append(chr(int(digits, 16)))
+            continue
+        out.append(simple.get(code, code))
+        i += 2
+    return "".join(out)
 
 
 def make_template(path, log=print):
@@ -218,8 +283,10 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
         os.makedirs(pause_dir)
         command += ["--pause", windows_path(pause_dir)]
     command += [windows_path(script_path), windows_path(transcript_path), program]
-    process = subprocess.Popen(command, env=prefix.environment(), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE)
+    # Errors go to a file: the system programs that the driver's start brings
+    # up outlive it and would keep a pipe open.
+    errors_file = tempfile.TemporaryFile()
+    process = subprocess.Popen(command, env=prefix.environment(), stdout=subprocess.DEVNULL, stderr=errors_file)
     handled = 0
     deadline = time.time() + timeout * 10
     while process.poll() is None:
@@ -236,8 +303,10 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
             process.kill()
             break
         time.sleep(0.05)
-    errors = process.stderr.read().decode(errors="replace")
     process.wait()
+    errors_file.seek(0)
+    errors = errors_file.read().decode(errors="replace")
+    errors_file.close()
     text = ""
     if os.path.exists(transcript_path):
         with open(transcript_path, encoding="utf-8") as f:
