@@ -93,6 +93,8 @@ def install_sample(prefix, out):
 
 
 def show_folder(title, folder):
+    """Lists a folder with sizes and last-write times in Seoul time, as the
+    Korean system in the prefix shows them."""
     print(title)
     for root, _, files in sorted(os.walk(folder)):
         for name in sorted(files):
@@ -183,6 +185,8 @@ def main():
         if not os.path.exists(path):
             print("missing %s: %s" % (what, path))
             return 1
+    os.environ["TZ"] = winelab.WINE_ENVIRONMENT["TZ"]
+    time.tzset()
     out = os.path.abspath(options.out)
     if os.path.exists(out):
         shutil.rmtree(out)

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "Script.h"
@@ -154,9 +155,17 @@ DialogWindow ReadDialog(HWND window)
         } else if (!control.isIcon) {
             control.text = TextOf(child);
         }
+        RECT place{};
+        GetWindowRect(child, &place);
+        control.top = place.top;
+        control.left = place.left;
         if (IsWindowVisible(child))
             dialog.controls.push_back(control);
     }
+    // In reading order: top to bottom, then left to right.
+    std::stable_sort(dialog.controls.begin(), dialog.controls.end(), [](const Control& a, const Control& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
     return dialog;
 }
 

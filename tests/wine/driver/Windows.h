@@ -14,6 +14,7 @@ struct Control {
     bool isProgress;
     bool isIcon;             // a static showing an icon: it has no text to read
     int position, low, high; // of a progress bar
+    long top, left;          // on the screen, for the reading order
 };
 
 struct DialogWindow {
@@ -23,7 +24,7 @@ struct DialogWindow {
     std::wstring caption;
     std::wstring owner;   // the owner's caption, or empty when it has none
     bool hasOwner;
-    std::vector<Control> controls;
+    std::vector<Control> controls; // in reading order
     bool HasButtons() const;
 };
 
