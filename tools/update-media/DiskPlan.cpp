@@ -1,8 +1,10 @@
 #include "tools/update-media/DiskPlan.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tools/update-media/MediaError.h"
+#include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
 
 namespace {
@@ -72,6 +74,8 @@ void FatDisk::Apply(const std::string& path, std::uint64_t size)
         }
         parent = key;
     }
+    if (parts.back().empty())
+        return; // "FOLDER\\": the folder alone
     addEntries(parent, DirectoryEntries(parts.back()));
     fileClusters += ClustersOf(size);
 }
@@ -114,6 +118,25 @@ std::int64_t FatDisk::Room(const std::string& path) const
     if (!trial.WithinLimits())
         return -1;
     return static_cast<std::int64_t>((geometry.bytes / ClusterSize - trial.UsedClusters()) * ClusterSize);
+}
+
+FatDisk MeasureFolder(const std::string& folder, const DiskGeometry& geometry)
+{
+    namespace fs = std::filesystem;
+    FatDisk disk(geometry);
+    std::error_code error;
+    const fs::path root = HostPath(folder);
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::string name = Utf8Of(it->path().lexically_relative(root));
+        std::replace(name.begin(), name.end(), '/', '\\');
+        if (it->is_directory(error))
+            disk.Count(name + "\\", 0); // the folder alone
+        else
+            disk.Count(name, it->file_size(error));
+    }
+    if (error)
+        throw MediaError("%scannot read the folder: %s", Where(folder).c_str(), error.message().c_str());
+    return disk;
 }
 
 std::string PackedName(const std::string& name)

@@ -33,12 +33,17 @@ public:
     explicit FatDisk(const DiskGeometry& geometry) : geometry(geometry) {}
 
     // path is relative to the disk's root, folders separated by backslashes;
-    // folders along it are made as needed. Names compare without regard to case.
+    // folders along it are made as needed (a path ending in a backslash makes
+    // the folders alone). Names compare without regard to case.
     bool Fits(const std::string& path, std::uint64_t size) const;
     void Add(const std::string& path, std::uint64_t size); // raises MediaError when it does not fit
     // The largest size, in whole clusters, that a file at path could have and
     // still fit; -1 when the directory entries for it are not there.
     std::int64_t Room(const std::string& path) const;
+
+    // Counts a file whether it fits or not (to measure a folder that exists).
+    void Count(const std::string& path, std::uint64_t size) { Apply(path, size); }
+    bool WithinLimits() const;
 
     std::uint64_t UsedBytes() const { return UsedClusters() * ClusterSize; }
     int RootEntriesUsed() const { return rootEntries; }
@@ -46,7 +51,6 @@ public:
 
 private:
     void Apply(const std::string& path, std::uint64_t size);
-    bool WithinLimits() const;
     std::uint64_t UsedClusters() const;
 
     DiskGeometry geometry;
@@ -54,6 +58,10 @@ private:
     int rootEntries = 0;
     std::map<std::string, std::uint64_t> folders; // upper-case path -> entries in it, "." and ".." included
 };
+
+// Counts every file and folder below a folder of the maker's computer as if
+// the folder were a disk's root. Raises MediaError when it cannot be read.
+FatDisk MeasureFolder(const std::string& folder, const DiskGeometry& geometry);
 
 // Names on the medium.
 // The packed name of a file: its last character replaced by "_", or "_"
