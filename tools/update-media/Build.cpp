@@ -10,6 +10,7 @@
 #include "common/Format.h"
 #include "tools/update-media/BuildPack.h"
 #include "tools/update-media/Commands.h"
+#include "tools/update-media/Cp949.h"
 #include "tools/update-media/Manifest.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
@@ -111,7 +112,7 @@ public:
         const std::string upper = UpperAscii(name);
         if (IsReservedName(upper))
             throw MediaError("%s%s would lie on the medium as %s, a name that the update itself uses: give it another medium name",
-                             source.where.c_str(), FromCp949(source.file->installName).c_str(), name.c_str());
+                             source.where.c_str(), Cp949ToUtf8(source.file->installName).c_str(), name.c_str());
         if (auto it = names.find(upper); it != names.end())
             Collide(name, *it->second, source);
         names[upper] = &source;
@@ -133,8 +134,8 @@ private:
         if (first.packed || second.packed)
             hint += ", or mark one 'no' so that it is not packed";
         throw MediaError("%s%s (line %d) and %s (line %d) would both lie on the medium as %s: %s",
-                         second.where.c_str(), FromCp949(first.file->installName).c_str(), first.file->line,
-                         FromCp949(second.file->installName).c_str(), second.file->line, name.c_str(), hint.c_str());
+                         second.where.c_str(), Cp949ToUtf8(first.file->installName).c_str(), first.file->line,
+                         Cp949ToUtf8(second.file->installName).c_str(), second.file->line, name.c_str(), hint.c_str());
     }
 
     std::map<std::string, const Source*> names;
@@ -307,8 +308,8 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         ReadSource(sources[i], progress, i, sources.size());
         const std::string& install = manifest.files[i].installName;
         if (install.find('\\') != std::string::npos)
-            warnings << sources[i].where << "warning: " << FromCp949(install) << " goes into the folder "
-                     << FromCp949(install.substr(0, install.rfind('\\')))
+            warnings << sources[i].where << "warning: " << Cp949ToUtf8(install) << " goes into the folder "
+                     << Cp949ToUtf8(install.substr(0, install.rfind('\\')))
                      << ", which the installation must already have: nothing makes folders\n";
     }
     if (sources.empty())
@@ -389,7 +390,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     // The report.
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const Source& source = sources[i];
-        out << "  " << DiskList(plan.files[i]) << ":" << source.mediumName << " > " << FromCp949(source.file->installName) << "  "
+        out << "  " << DiskList(plan.files[i]) << ":" << source.mediumName << " > " << Cp949ToUtf8(source.file->installName) << "  "
             << Grouped(source.data.size()) << " bytes";
         if (source.packed) {
             std::uint64_t packedTotal = 0;

@@ -110,46 +110,6 @@ bool ToCp949(const std::string& utf8, std::string& out)
 #endif
 }
 
-std::string FromCp949(const std::string& cp949)
-{
-    std::string out;
-#ifdef _WIN32
-    // Character by character, so that a bad byte costs only itself.
-    std::size_t i = 0;
-    while (i < cp949.size()) {
-        const unsigned char c = static_cast<unsigned char>(cp949[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        wchar_t wide[2];
-        int wideLength = 0;
-        if (IsLeadByte(c) && i + 1 < cp949.size())
-            wideLength = MultiByteToWideChar(949, MB_ERR_INVALID_CHARS, cp949.data() + i, 2, wide, 2);
-        if (wideLength != 1) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        char utf8[8];
-        const int length = WideCharToMultiByte(CP_UTF8, 0, wide, 1, utf8, sizeof utf8, nullptr, nullptr);
-        out.append(utf8, static_cast<std::size_t>(length > 0 ? length : 0));
-        i += 2;
-    }
-#else
-    Converter converter("UTF-8", "CP949");
-    if (!converter.Ok())
-        return cp949;
-    std::size_t at = 0;
-    while (!converter.Run(cp949, at, out)) {
-        out += "\xEF\xBF\xBD";
-        ++at;
-    }
-#endif
-    return out;
-}
-
 std::size_t Utf16Length(const std::string& utf8)
 {
     std::size_t units = 0;

@@ -4,13 +4,11 @@
 
 #include <string>
 
-// Converts UTF-8 to code page 949. False when the text is not UTF-8 or holds
-// a character that code page 949 cannot write; out is then unspecified.
+// Converts UTF-8 to code page 949 on every platform (the manifest is UTF-8
+// also on Windows). False when the text is not UTF-8 or holds a character
+// that code page 949 cannot write; out is then unspecified. The other way:
+// Cp949ToUtf8 (Cp949.h).
 bool ToCp949(const std::string& utf8, std::string& out);
-
-// Converts code page 949 to UTF-8; a byte that does not start a valid
-// character comes out as U+FFFD.
-std::string FromCp949(const std::string& cp949);
 
 // Number of UTF-16 units of a UTF-8 text (as a long file name counts them);
 // a byte that is not valid UTF-8 counts as one.
