@@ -123,7 +123,7 @@ TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
         {"1:A.DAT\r\n\r\n; c\r\nA.DAT\r\n", {{"disk1/A.DAT", "a"}}, "Corvell.fix:7: error: ", true},
         {"1+2:BIG.DAT\r\n", {}, "Corvell.fix:4: error: ", true},
         {"1:A.DAT\r\n", {}, "Corvell.fix:4: error: A.DAT is not on disk 1", true},
-        {"2:A.DAT\r\n", {{"disk2/A.DAT", "a"}}, "Corvell.fix:4: error: disk 2 has no marker: no folder of the set holds disk2.fix", true},
+        {"2:A.DAT\r\n2:B.DAT\r\n", {{"disk2/A.DAT", "a"}}, "Corvell.fix:4: error: disk 2 has no marker: no folder of the set holds disk2.fix", true},
         {"1:A.DAT\r\n", {{"disk1/A.DAT/x", "a"}}, "Corvell.fix:4: error: A.DAT on disk 1 is a folder", true},
         {"1:A.DA_>A.DAT\r\n", {{"disk1/A.DA_", packed.substr(0, packed.size() - 3)}}, "ends before the length in its header", true},
         {"1:A.DA_>A.DAT\r\n", {{"disk1/A.DA_", packed + "\x01X"}}, "runs past the length in its header", true},
@@ -149,6 +149,7 @@ TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
         const VerifyResult result = Verify();
         EXPECT_EQ(result.errors > 0, c.error) << c.lines << problems.str();
         EXPECT_TRUE(Said(c.expected)) << c.lines << "\n gave: " << problems.str();
+        EXPECT_EQ(out.str().find(" 0 bytes"), std::string::npos) << "a missing file reported as empty:\n" << out.str();
     }
 }
 
@@ -239,7 +240,7 @@ TEST_F(BuiltSet, AFileThatFitsExactlyAndADiskFullToTheByte)
     EXPECT_TRUE(Reported("medium " + root + "/out/disk1: 1,457,664 of 1,457,664 bytes")) << out.str();
     // A fresh disk holds 1,457,664 bytes of a file: one more byte, one more disk.
     EXPECT_TRUE(Reported("line 5: disks 2+3: NEXT.DAT > NEXT.DAT, 2 parts, 1,457,665 bytes joined")) << out.str();
-    EXPECT_TRUE(Reported("part 2: NEXT.DAT2 on disk 3, 1 bytes")) << out.str();
+    EXPECT_TRUE(Reported("part 2: NEXT.DAT2 on disk 3, 1 byte")) << out.str();
 }
 
 TEST_F(BuiltSet, ManySmallFilesInFoldersAndOnTheRoot)

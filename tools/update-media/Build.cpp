@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "common/Format.h"
@@ -16,6 +17,7 @@
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
 #include "tools/update-media/Progress.h"
+#include "tools/update-media/Verify.h"
 
 #ifdef _WIN32
 #include "common/Platform.h"
@@ -386,6 +388,19 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         }
     }
     progress.Clear();
+
+    // What was written must pass verify, as the engine reads it.
+    {
+        VerifyOptions verify;
+        verify.dirs = {options.outDir};
+        verify.checkDiskSize = !geometry.Unlimited();
+        verify.geometry = geometry;
+        verify.quiet = true;
+        std::ostringstream ignored, problems;
+        if (VerifyMedia(verify, ignored, problems).errors > 0)
+            throw MediaError("the media written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
+                             problems.str().c_str());
+    }
 
     // The report.
     for (std::size_t i = 0; i < sources.size(); ++i) {

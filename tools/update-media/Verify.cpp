@@ -48,6 +48,8 @@ std::string Grouped(std::uint64_t n)
     return digits;
 }
 
+std::string Bytes(std::uint64_t n) { return Grouped(n) + (n == 1 ? " byte" : " bytes"); }
+
 // Names in a folder (not below it), as the host gives them.
 std::vector<std::string> NamesIn(const std::string& folder)
 {
@@ -356,8 +358,9 @@ private:
     bool CheckFile(int line, int disk, const std::string& what, std::uint64_t& size, std::uint64_t& packedSize, bool& packed,
                    void (*path)(const FileEntry&, int, char*, const char*), const FileEntry& entry, int part)
     {
-        bool ok = true;
-        for (const Medium* holder : Holders(disk, line)) {
+        const std::vector<const Medium*> holders = Holders(disk, line);
+        bool ok = !holders.empty();
+        for (const Medium* holder : holders) {
             const std::string sourceDir = InsertMedium(holder->folder);
             char full[PathSize];
             try {
@@ -448,7 +451,7 @@ private:
             std::uint64_t size = 0, onMedium = 0;
             bool packed = false;
             if (CheckFile(line, entry.disks[0], source, size, onMedium, packed, FilePath, entry, 0))
-                Report(head + ", " + (packed ? "packed " + Grouped(onMedium) + " bytes, " + Grouped(size) + " expanded" : Grouped(size) + " bytes"));
+                Report(head + ", " + (packed ? "packed " + Bytes(onMedium) + ", " + Grouped(size) + " expanded" : Bytes(size)));
             return;
         }
 
@@ -484,7 +487,7 @@ private:
             }
             total += size;
             partLines.push_back("      part " + std::to_string(part) + ": " + partName + " on disk " + std::to_string(disk) + ", " +
-                                (packed ? "packed " + Grouped(onMedium) + " bytes, " + Grouped(size) + " expanded" : Grouped(size) + " bytes"));
+                                (packed ? "packed " + Bytes(onMedium) + ", " + Grouped(size) + " expanded" : Bytes(size)));
         }
         // A part beyond the list suggests a disk missing from it.
         for (const Medium& medium : media) {
@@ -503,7 +506,7 @@ private:
         if (total > 0xFFFFFFFFull)
             Warning(At(line), "the joined file is larger than 4 GB");
         if (ok) {
-            Report(head + ", " + std::to_string(entry.diskCount) + " parts, " + Grouped(total) + " bytes joined");
+            Report(head + ", " + std::to_string(entry.diskCount) + " parts, " + Bytes(total) + " joined");
             for (const std::string& partLine : partLines)
                 Report(partLine);
         }
