@@ -85,6 +85,7 @@ TEST(Manifest, ErrorsNameTheFileAndLine)
         {std::string(Header) + "MODE = \xC3\n", "m.txt:3: the value of MODE is not UTF-8"},
         {std::string(Header) + "APPNAME2 = " + std::string(300, 'x') + "\n", "m.txt:3: unknown key"},
         {"APPNAME = " + std::string(255, 'x') + "\n", "m.txt:1: the line APPNAME=... would be longer"},
+        {"REGISTRY = " + std::string(208, 'x') + "\n", "m.txt:1: the value of REGISTRY is longer than 207 bytes"},
         {std::string(Header) + "auto\n", "m.txt:3: a file line is"},
         {std::string(Header) + "auto=x\n", "m.txt:3: a file line is"},
         {std::string(Header) + "\n\nmaybe x > Y\n", "m.txt:5: expected 'KEY = VALUE' or a file line"},
@@ -108,6 +109,15 @@ TEST(Manifest, ErrorsNameTheFileAndLine)
     };
     for (const Case& c : cases)
         EXPECT_NE(ErrorOf(c.text).find(c.expected), std::string::npos) << c.text << "\n gave: " << ErrorOf(c.text);
+}
+
+TEST(Manifest, ValuesUpToTheirLimits)
+{
+    const std::string registry(207, 'r');
+    const std::string title(259 - 8, 't'); // APPNAME= and the value: a whole 259-byte line
+    const Manifest manifest = ParseManifest("APPNAME = " + title + "\nREGISTRY = " + registry + "\n", "m.txt", "");
+    EXPECT_EQ(manifest.registry.text, registry);
+    EXPECT_EQ(manifest.appName.text, title);
 }
 
 TEST(Manifest, HoldsAtMost512Files)

@@ -146,6 +146,8 @@ private:
                 Fail(line, std::string("the value of ") + canonical + " holds a control character");
         if (std::string(canonical).size() + 1 + converted.size() > MaxName)
             Fail(line, std::string("the line ") + canonical + "=... would be longer than the engine's 259-byte lines");
+        if (slot == &manifest.registry && converted.size() > 207)
+            Fail(line, "the value of REGISTRY is longer than 207 bytes: the engine's registry key path would not hold it");
         slot->text = converted;
         slot->line = line;
     }

@@ -333,6 +333,8 @@ private:
                std::to_string(info->entryCount) + (info->entryCount == 1 ? " entry" : " entries"));
         if (info->registryName == nullptr || info->registryName[0] == '\0')
             Error(At(0), "REGISTRY is missing or empty: the engine finds no installation and reports the application as not set up");
+        else if (std::strlen(info->registryName) > 207)
+            Error(At(0), "REGISTRY is longer than 207 bytes: its registry key path does not fit, and the engine finds no installation");
         if (info->appName == nullptr)
             Warning(At(0), "APPNAME is missing: the engine shows an empty name in its questions");
         if (info->entryCount == 0)
