@@ -452,7 +452,10 @@ TEST_F(BuildProject, MakesFloppiesThatHoldEveryFileAndItsParts)
 
 TEST_F(BuildProject, PacksEachPartOfAPackedSplitFileByItself)
 {
-    const std::string data = Text(150000) + Random(40000, 9);
+    // Three quarters noise: even packed it needs several disks.
+    std::string data;
+    for (int block = 0; block < 64; ++block)
+        data += block % 4 == 3 ? Text(4096) : Random(4096, 9 + block);
     Write("new/data.pak", data);
     options.geometry.bytes = 160 * 1024; // 68 KB left on disk 1 beside the programs
     Build("yes new/data.pak > DATA.PAK\n");

@@ -222,11 +222,14 @@ protected:
 TEST_F(BuiltSet, AFileLargerThanTwoDisks)
 {
     Write("proj/movie", Random(2 * FloppyBytes + 500000, 3));
-    Write("proj/data", Text(2 * FloppyBytes + 100000));
+    // Three quarters noise: packed, still more than two disks.
+    std::string data;
+    for (int block = 0; block < 1024; ++block)
+        data += block % 4 == 3 ? Text(4096) : Random(4096, 10 + block);
+    Write("proj/data", data);
     BuildAndVerify("no movie > MOVIE.AVI\nyes data > DATA.PAK\n");
     EXPECT_TRUE(Reported("disks 1+2+3: MOVIE.AVI > MOVIE.AVI, 3 parts, 3,415,328 bytes joined")) << out.str();
-    EXPECT_TRUE(Reported(": DATA.PA_ > DATA.PAK, ")) << out.str();
-    EXPECT_TRUE(Reported(" parts, 3,015,328 bytes joined")) << out.str();
+    EXPECT_TRUE(Reported("disks 3+4+5: DATA.PA_ > DATA.PAK, 3 parts, 4,194,304 bytes joined")) << out.str();
 }
 
 TEST_F(BuiltSet, AFileThatFitsExactlyAndADiskFullToTheByte)

@@ -177,13 +177,13 @@ void ReadSource(Source& source, Progress& progress, std::size_t index, std::size
         std::error_code error;
         if (!fs::is_regular_file(HostPath(file.sourcePath), error))
             throw MediaError("%s: no such file", file.sourcePath.c_str());
+        if (fs::file_size(HostPath(file.sourcePath), error) > MaxFileSize)
+            throw MediaError("%s is larger than 4 GB, more than the engine handles", file.sourcePath.c_str());
         source.data = ReadHostFile(file.sourcePath);
         source.time = HostWriteTime(file.sourcePath);
     } catch (const MediaError& error) {
         throw MediaError("%s%s", source.where.c_str(), error.message);
     }
-    if (source.data.size() > MaxFileSize)
-        throw MediaError("%s%s is larger than 4 GB, more than the engine handles", source.where.c_str(), file.sourcePath.c_str());
 
     source.baseName = BaseName(file, index);
     const bool looksPacked = source.baseName.back() == '_';
