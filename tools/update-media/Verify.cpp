@@ -109,6 +109,13 @@ std::string HostOf(const char* enginePath)
 #endif
 }
 
+// The name in a path that JoinPath built from sourceDir.
+const char* NameAfter(const char* path, const std::string& sourceDir)
+{
+    const char* name = path + sourceDir.size();
+    return *name == '\\' ? name + 1 : name;
+}
+
 struct Medium {
     std::string folder;
     std::set<int> markers;
@@ -371,7 +378,7 @@ private:
                 Error(At(line), Cp949ToUtf8(error.message));
                 return false;
             }
-            const std::string shown = holder->folder + ": " + Cp949ToUtf8(full + sourceDir.size() + 1);
+            const std::string shown = holder->folder + ": " + Cp949ToUtf8(NameAfter(full, sourceDir));
             const DWORD attributes = GetFileAttributesA(full);
             if (attributes == INVALID_FILE_ATTRIBUTES) {
                 Error(At(line), what + " is not on disk " + std::to_string(disk) + " (" + holder->folder + " holds its marker)");
@@ -501,7 +508,7 @@ private:
                 break;
             }
             if (GetFileAttributesA(next) != INVALID_FILE_ATTRIBUTES)
-                Warning(At(line), "a part " + std::to_string(entry.diskCount + 1) + " (" + Cp949ToUtf8(next + sourceDir.size() + 1) + ") lies in " +
+                Warning(At(line), "a part " + std::to_string(entry.diskCount + 1) + " (" + Cp949ToUtf8(NameAfter(next, sourceDir)) + ") lies in " +
                                       medium.folder + ", but the line names only " + std::to_string(entry.diskCount) +
                                       " disks: the joined file would lack it");
         }
