@@ -1,51 +1,35 @@
 #include "tools/update-media/VerifyExpand.h"
 
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/MediaFiles.h"
+#include <atomic>
+#include <filesystem>
 
-// Stand-in until the strict expander lands: decodes in memory.
+#include "tools/update-media/Expand.h"
+
+#ifdef _WIN32
+#include <process.h>
+#define ZEMA_GETPID _getpid
+#else
+#include <unistd.h>
+#define ZEMA_GETPID ::getpid
+#endif
+
+namespace fs = std::filesystem;
+
+// Expands through the same LZ calls as the engine (and update-media expand),
+// into a scratch file of the temp folder that only tells the size.
 bool ExpandForVerify(const std::string& hostPath, std::uint64_t& size, bool& packed, std::string& message)
 {
-    std::string data;
-    try {
-        data = ReadHostFile(hostPath);
-    } catch (const MediaError& error) {
-        message = error.message;
+    static std::atomic<unsigned> counter{0};
+    std::error_code error;
+    const fs::path scratch = fs::temp_directory_path(error) /
+                             ("update-media-verify-" + std::to_string(ZEMA_GETPID()) + "-" + std::to_string(counter++) + ".tmp");
+    packed = LooksPacked(hostPath);
+    if (!ExpandStrict(hostPath, scratch.string(), message))
         return false;
-    }
-    packed = data.size() >= 14 && data.compare(0, 8, std::string("SZDD\x88\xF0\x27\x33", 8)) == 0;
-    if (!packed) {
-        size = data.size();
-        return true;
-    }
-    if (data[8] != 'A') {
-        message = "'" + hostPath + "' is packed by an unknown method (its mode byte is not 'A')";
-        return false;
-    }
-    std::uint32_t length = 0;
-    for (int i = 3; i >= 0; --i)
-        length = (length << 8) | static_cast<unsigned char>(data[10 + i]);
-    std::uint64_t out = 0;
-    std::size_t in = 14;
-    while (in < data.size()) {
-        const unsigned flags = static_cast<unsigned char>(data[in++]);
-        for (int bit = 0; bit < 8 && in < data.size(); ++bit) {
-            if (flags & (1u << bit)) {
-                ++in;
-                ++out;
-            } else {
-                if (in + 1 >= data.size())
-                    break;
-                out += (static_cast<unsigned char>(data[in + 1]) & 0x0F) + 3;
-                in += 2;
-            }
-        }
-    }
-    if (out != length) {
-        message = "the packed data of '" + hostPath + "' " + (out < length ? "ends before" : "runs past") + " the length in its header (" +
-                  std::to_string(out) + " bytes, the header says " + std::to_string(length) + ")";
-        return false;
-    }
-    size = out;
-    return true;
+    size = fs::file_size(scratch, error);
+    const bool sized = !error;
+    fs::remove(scratch, error);
+    if (!sized)
+        message = "cannot measure what '" + hostPath + "' expands to";
+    return sized;
 }
