@@ -31,6 +31,8 @@ TEST(Plan, NamesOnTheMedium)
         {"DATA.PAK", "DATA.PA_", "DATA.PAK3", "DATA.PAK3"},
         {"DATA.PA_", "DATA.PA_", "DATA.PA3_", "DATA.PA3"},
         {"README", "README_", "README3", "README3"},
+        {"README_", "README_", "README3_", "README3"},
+        {"X.C_", "X.C_", "X.C3_", "X.C3"},
         {"X.C", "X.C_", "X.C3", "X.C3"},
         {"LONG.JSON", "LONG.JSO_", "LONG.JSON3", "LONG.JSON3"},
         {"A.B\\C", "A.B\\C_", "A.B\\C3", "A.B\\C3"},

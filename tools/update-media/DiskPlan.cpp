@@ -141,6 +141,8 @@ FatDisk MeasureFolder(const std::string& folder, const DiskGeometry& geometry)
 
 std::string PackedName(const std::string& name)
 {
+    if (!name.empty() && name.back() == '_')
+        return name; // already named as packed
     const auto slash = name.rfind('\\');
     const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
     const auto dot = last.rfind('.');

@@ -66,7 +66,8 @@ FatDisk MeasureFolder(const std::string& folder, const DiskGeometry& geometry);
 // Names on the medium.
 // The packed name of a file: its last character replaced by "_", or "_"
 // added when its extension is shorter than three characters (README ->
-// README_, X.C -> X.C_, DATA.PAK -> DATA.PA_).
+// README_, X.C -> X.C_, DATA.PAK -> DATA.PA_); a name that ends in "_"
+// already stays as it is.
 std::string PackedName(const std::string& name);
 // Part i (from 1) of a file that lies on the medium under name: "%s%d_" of the
 // name without its final "_" for a packed file, "%s%d" of the name otherwise.
