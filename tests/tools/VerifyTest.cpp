@@ -259,6 +259,18 @@ TEST_F(BuiltSet, ManySmallFilesInFoldersAndOnTheRoot)
     EXPECT_EQ(problems.str().find("error"), std::string::npos);
 }
 
+TEST_F(BuiltSet, AFileInstalledPackedIsPackedOnceMore)
+{
+    const std::string setup = Packed(Text(3000)); // the installation keeps it packed
+    ASSERT_LT(setup.size(), 1000u);
+    Write("proj/SETUP.EX_", setup);
+    BuildAndVerify("auto SETUP.EX_ > SETUP.EX_\n");
+    // On the medium it is packed again, so the engine's expansion gives it back.
+    EXPECT_TRUE(Reported("line 4: disk 1: SETUP.EX_ > SETUP.EX_, packed ")) << out.str();
+    EXPECT_TRUE(Reported(" bytes, " + std::to_string(setup.size()) + " expanded")) << out.str();
+    EXPECT_EQ(problems.str().find("warning"), std::string::npos) << problems.str();
+}
+
 TEST_F(BuiltSet, OneFolder)
 {
     Write("proj/a", Text(3 * FloppyBytes));

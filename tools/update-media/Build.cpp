@@ -225,7 +225,7 @@ std::string InfoText(const Manifest& manifest, const std::vector<Source>& source
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const Source& source = sources[i];
         std::string line = DiskList(placement[i]) + ":" + source.mediumName;
-        if (placement[i].size() > 1 || source.mediumName != source.file->installName)
+        if (placement[i].size() > 1 || source.packed || source.mediumName != source.file->installName)
             line += ">" + source.file->installName;
         if (line.size() > MaxInfoLine)
             throw MediaError("%sits line in the info file would be longer than the 259 bytes the engine reads: shorten the install or medium name",
