@@ -518,47 +518,6 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     return dialog->result;
 }
 
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
-                               LPARAM parameter)
-{
-    if (ShouldFail("CreateDialogParamA"))
-        return nullptr;
-    const DialogTemplate* dialogTemplate = FindTemplate(instance, templateName);
-    if (dialogTemplate == nullptr) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    if (owner != nullptr && LiveOrFail(owner) == nullptr)
-        return nullptr;
-    StandinWindow* dialog = MakeDialog(*dialogTemplate, owner, procedure);
-    if (dialog == nullptr)
-        return nullptr;
-    UiEvent opened(UiEvent::DialogOpened);
-    opened.dialog = dialog->dialogId;
-    opened.owner = OwnerId(owner);
-    opened.texts = TextsOf(dialog);
-    Record(opened);
-    Dispatch(dialog, WM_INITDIALOG, 0, parameter);
-    return dialog;
-}
-
-BOOL WINAPI DestroyWindow(HWND window)
-{
-    if (ShouldFail("DestroyWindow"))
-        return FALSE;
-    StandinWindow* found = LiveOrFail(window);
-    if (found == nullptr)
-        return FALSE;
-    UiEvent event(UiEvent::Destroyed);
-    event.dialog = found->dialogId;
-    Record(event);
-    if (found->isDialog)
-        Destroy(found);
-    else
-        found->alive = false;
-    return TRUE;
-}
-
 BOOL WINAPI IsWindow(HWND window) { return Live(window) != nullptr; }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
@@ -695,6 +654,8 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
 
 BOOL WINAPI UpdateWindow(HWND window)
 {
+    if (ShouldFail("UpdateWindow"))
+        return FALSE;
     StandinWindow* found = LiveOrFail(window);
     if (found == nullptr)
         return FALSE;

@@ -79,10 +79,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR argument, int s
 // -1 when the template, the owner or a control's class is missing.
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                                LPARAM parameter);
-// A modeless dialog: made, sent WM_INITDIALOG, and left open.
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
-                               LPARAM parameter);
-BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

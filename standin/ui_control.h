@@ -98,7 +98,6 @@ struct UiEvent {
         Cursor,         // control: the cursor's id (32514 for the wait cursor)
         Repaint,        // dialog (UpdateWindow)
         CommonControls, // InitCommonControls
-        Destroyed,      // dialog (DestroyWindow)
     };
     explicit UiEvent(Kind kind) : kind(kind) {}
     Kind kind;

@@ -2,12 +2,15 @@
 // flags, owner, caption, and what the answers mean.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/Platform.h"
 #include "engine/shell/Boxes.h"
 #include "standin/control.h"
 #include "standin/ui_control.h"
+#include "tests/support/InsideDialog.h"
 
 namespace {
 
@@ -21,18 +24,28 @@ protected:
         standin::Reset();
         InitCommonControls();
         module = standin::LoadResourceScript(ZEMA_SOURCE_DIR "/engine/resources/Brevant.rc");
-        dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(102), nullptr, Ignore, 0);
-        ASSERT_NE(dialog, nullptr);
-        standin::ClearUiJournal();
     }
     void TearDown() override { standin::Reset(); }
 
-    static INT_PTR CALLBACK Ignore(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+    // Runs the piece inside the progress dialog, which owns what it shows.
+    void Inside(const std::function<void(HWND)>& piece)
+    {
+        ASSERT_EQ(InsideDialog(module, 102, [&](HWND window) {
+                      dialog = window;
+                      standin::ClearUiJournal();
+                      piece(window);
+                  }),
+                  0);
+        // The journal's last event is the dialog's closing: drop it.
+        journal = standin::UiJournal();
+        journal.pop_back();
+    }
 
-    const UiEvent& Last() const { return standin::UiJournal().back(); }
+    const UiEvent& Last() const { return journal.back(); }
 
     HINSTANCE module = nullptr;
     HWND dialog = nullptr;
+    std::vector<UiEvent> journal;
 };
 
 TEST_F(Boxes, EachBoxWithItsTextFlagsAndCaption)
@@ -48,7 +61,7 @@ TEST_F(Boxes, EachBoxWithItsTextFlagsAndCaption)
     };
     for (const Case& c : cases) {
         standin::Script({standin::Reply(IDOK)});
-        c.show(dialog, "판타지");
+        Inside([&](HWND window) { c.show(window, "판타지"); });
         const UiEvent& box = Last();
         EXPECT_EQ(box.kind, UiEvent::Box);
         EXPECT_EQ(Utf8(box.text), c.text);
@@ -61,35 +74,46 @@ TEST_F(Boxes, EachBoxWithItsTextFlagsAndCaption)
 TEST_F(Boxes, AskStartUpdateIsYesOnlyForYes)
 {
     standin::Script({standin::Reply(IDYES), standin::Reply(IDNO), standin::ReplyEscape(), standin::Reply(IDYES)});
-    EXPECT_TRUE(AskStartUpdate(dialog, "판타지"));
+    std::vector<bool> answers;
+    Inside([&](HWND window) {
+        for (int i = 0; i < 3; ++i)
+            answers.push_back(AskStartUpdate(window, "판타지"));
+        // A box that cannot be shown is no Yes either.
+        standin::FailCall({"MessageBoxA", 1, false, ""});
+        answers.push_back(AskStartUpdate(window, "판타지"));
+    });
+    // Escape does not close a Yes/No box: the answer after it does.
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, true, false}));
+    ASSERT_EQ(journal.size(), 3u);
     EXPECT_EQ(Utf8(Last().text), u8"「판타지」를 업데이트 하시겠습니까？");
     EXPECT_EQ(Last().flags, 0x34u);
-    EXPECT_FALSE(AskStartUpdate(dialog, "판타지"));
-    // Escape does not close a Yes/No box: the next answer does.
-    EXPECT_TRUE(AskStartUpdate(dialog, "판타지"));
-    // A box that cannot be shown is no Yes either.
-    standin::FailCall({"MessageBoxA", 1, false, ""});
-    EXPECT_FALSE(AskStartUpdate(dialog, "판타지"));
+    EXPECT_EQ(Last().caption, "ZEMA 업데이트 ");
+    EXPECT_EQ(Last().owner, 102);
 }
 
 TEST_F(Boxes, AMissingNameShowsEmpty)
 {
     standin::Script({standin::Reply(IDOK)});
-    ReportDone(dialog, nullptr);
-    EXPECT_EQ(Utf8(Last().text), u8"「」의 업데이트를 완료했습니다.");
-    ShowUpdateTitle(dialog, nullptr);
-    EXPECT_EQ(Utf8(Last().text), u8"「」의 업데이트");
+    Inside([](HWND window) {
+        ReportDone(window, nullptr);
+        ShowUpdateTitle(window, nullptr);
+    });
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(Utf8(journal[0].text), u8"「」의 업데이트를 완료했습니다.");
+    EXPECT_EQ(Utf8(journal[1].text), u8"「」의 업데이트");
 }
 
 TEST_F(Boxes, TitleGoesIntoControl1002)
 {
-    ShowUpdateTitle(dialog, "판타지 2");
+    char shown[300] = "";
+    Inside([&](HWND window) {
+        ShowUpdateTitle(window, "판타지 2");
+        GetDlgItemTextA(window, 1002, shown, sizeof shown);
+    });
     EXPECT_EQ(Last().kind, UiEvent::SetText);
     EXPECT_EQ(Last().dialog, 102);
     EXPECT_EQ(Last().control, 1002);
     EXPECT_EQ(Utf8(Last().text), u8"「판타지 2」의 업데이트");
-    char shown[300];
-    GetDlgItemTextA(dialog, 1002, shown, sizeof shown);
     EXPECT_STREQ(shown, "「판타지 2」의 업데이트");
 }
 
@@ -108,7 +132,7 @@ TEST_F(Boxes, TooLongANameIsShortenedAtACharacterBoundary)
         {[] { std::string s; for (int i = 0; i < 130; ++i) s += "가"; return s; }(), 244},
     };
     for (const Case& c : cases) {
-        ShowUpdateTitle(dialog, c.name.c_str());
+        Inside([&](HWND window) { ShowUpdateTitle(window, c.name.c_str()); });
         const std::string title = Last().text;
         ASSERT_EQ(title.size(), frame.size() + c.shownName) << c.name.size();
         EXPECT_EQ(title.substr(0, 2), "「");

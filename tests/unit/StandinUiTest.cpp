@@ -7,6 +7,7 @@
 #include "common/Platform.h"
 #include "standin/control.h"
 #include "standin/ui_control.h"
+#include "tests/support/InsideDialog.h"
 
 namespace {
 
@@ -195,25 +196,43 @@ TEST_F(StandinUi, ProgressBarCountsAndNeedsTheCommonControls)
         dialog.id = Dialog + 1;
         return dialog;
     }());
-    HWND dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(Dialog + 1), nullptr, Procedure, 0);
-    EXPECT_EQ(dialog, nullptr);
+    bool ran = false;
+    auto piece = [&](HWND dialog) {
+        ran = true;
+        HWND bar = GetDlgItem(dialog, Bar);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 3)), MAKELONG(0, 100));
+        EXPECT_EQ(SendMessageA(bar, PBM_SETSTEP, 1, 0), 10);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(SendMessageA(bar, PBM_STEPIT, 0, 0), i);
+        EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 3);
+        EXPECT_EQ(standin::UiJournal().back().position, 3);
+    };
+    EXPECT_EQ(InsideDialog(module, Dialog + 1, piece), -1);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+    EXPECT_FALSE(ran);
 
     InitCommonControls();
-    dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(Dialog + 1), nullptr, Procedure, 0);
-    ASSERT_NE(dialog, nullptr);
-    HWND bar = GetDlgItem(dialog, Bar);
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 3)), MAKELONG(0, 100));
-    EXPECT_EQ(SendMessageA(bar, PBM_SETSTEP, 1, 0), 10);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(SendMessageA(bar, PBM_STEPIT, 0, 0), i);
-    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 3);
-    EXPECT_EQ(standin::UiJournal().back().position, 3);
+    EXPECT_EQ(InsideDialog(module, Dialog + 1, piece), 0);
+    EXPECT_TRUE(ran);
+}
 
-    EXPECT_TRUE(DestroyWindow(dialog));
-    EXPECT_EQ(GetDlgItem(dialog, Bar), nullptr);
-    EXPECT_FALSE(PostMessageA(dialog, Private, 0, 0));
+TEST_F(StandinUi, WindowsAreGoneWhenTheirDialogEnds)
+{
+    HWND kept = nullptr;
+    HWND keptControl = nullptr;
+    InsideDialog(module, Dialog, [&](HWND dialog) {
+        kept = dialog;
+        keptControl = GetDlgItem(dialog, Text);
+        EXPECT_TRUE(IsWindow(dialog));
+    });
+    EXPECT_FALSE(IsWindow(kept));
+    EXPECT_EQ(GetDlgItem(kept, Text), nullptr);
+    EXPECT_FALSE(PostMessageA(kept, Private, 0, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(SendMessageA(keptControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x")), 0);
+    // A dialog whose owner is gone cannot be made.
+    EXPECT_EQ(DialogBoxParamA(module, MAKEINTRESOURCEA(Dialog), kept, Procedure, 0), -1);
 }
 
 TEST_F(StandinUi, DialogThatCannotBeMadeGivesMinusOne)
@@ -227,22 +246,22 @@ TEST_F(StandinUi, DialogThatCannotBeMadeGivesMinusOne)
 
 TEST_F(StandinUi, ControlTextsAndCursor)
 {
-    InitCommonControls();
-    HWND dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(Dialog), nullptr, Procedure, 0);
-    char text[4];
-    EXPECT_EQ(GetDlgItemTextA(dialog, Text, text, sizeof text), 3u); // cut, as the platform does
-    EXPECT_STREQ(text, "bef");
-    EXPECT_FALSE(SetDlgItemTextA(dialog, 999, "x"));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CONTROL_ID_NOT_FOUND));
+    InsideDialog(module, Dialog, [](HWND dialog) {
+        char text[4];
+        EXPECT_EQ(GetDlgItemTextA(dialog, Text, text, sizeof text), 3u); // cut, as the platform does
+        EXPECT_STREQ(text, "bef");
+        EXPECT_FALSE(SetDlgItemTextA(dialog, 999, "x"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CONTROL_ID_NOT_FOUND));
 
-    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    EXPECT_TRUE(UpdateWindow(dialog));
-    const auto& journal = standin::UiJournal();
-    ASSERT_GE(journal.size(), 2u);
-    EXPECT_EQ(journal[journal.size() - 2].kind, UiEvent::Cursor);
-    EXPECT_EQ(journal[journal.size() - 2].control, 32514);
-    EXPECT_EQ(journal.back().kind, UiEvent::Repaint);
-    EXPECT_EQ(journal.back().dialog, Dialog);
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        EXPECT_TRUE(UpdateWindow(dialog));
+        const auto& journal = standin::UiJournal();
+        ASSERT_GE(journal.size(), 2u);
+        EXPECT_EQ(journal[journal.size() - 2].kind, UiEvent::Cursor);
+        EXPECT_EQ(journal[journal.size() - 2].control, 32514);
+        EXPECT_EQ(journal.back().kind, UiEvent::Repaint);
+        EXPECT_EQ(journal.back().dialog, Dialog);
+    });
 }
 
 TEST(StandinText, ConvertsBetweenCodePage949AndUtf8)
