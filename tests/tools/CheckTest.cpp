@@ -1,0 +1,200 @@
+// update-media check, run as the built program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out; // standard output only
+};
+
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ToolRun RunTool(const std::vector<std::string>& args)
+{
+    std::string command = ShellQuoted(UPDATE_MEDIA);
+    for (const auto& arg : args)
+        command += " " + ShellQuoted(arg);
+    command += " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return ToolRun{-1, std::string()};
+    std::string out;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        out.append(block, got);
+    const int status = ::pclose(pipe);
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// The JSON text without the white space between its tokens.
+std::string Compact(const std::string& json)
+{
+    std::string out;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class Check : public ::testing::Test {
+protected:
+    // The info file's bytes as the medium holds them (code page 949).
+    std::string Medium(const std::string& infoFile)
+    {
+        const std::string directory = folder.Root() + "/media";
+        std::filesystem::create_directories(directory);
+        std::ofstream(directory + "/Corvell.fix", std::ios::binary) << infoFile;
+        return directory;
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(Check, PrintsTheWorkedExampleAsJson)
+{
+    const ToolRun run = RunTool({"check", "--json", Medium("; sample update\n"
+                                                      "APPNAME=Sample Title\n"
+                                                      "REGISTRY=SampleApp\n"
+                                                      "ZELVANREGISTRY=SampleExpansion\n"
+                                                      "MODE=NORMAL\n"
+                                                      "1:README.TXT\n"
+                                                      "1 : MAIN.EX_ > MAIN.EXE\n"
+                                                      "1+2:DATA.PA_>DATA.PAK\n"
+                                                      "2:SOUND\\VOICE.DAT\n")});
+    EXPECT_EQ(0, run.status);
+    const char* expected = R"({
+        "appName": "Sample Title", "registryName": "SampleApp", "zelvanRegistryName": "SampleExpansion",
+        "modeFlag": 0,
+        "entries": [
+          {"disks": [1], "sourceName": "README.TXT", "destName": "",
+           "sourcePath": "A:\\README.TXT", "destPath": "C:\\App\\README.TXT"},
+          {"disks": [1], "sourceName": "MAIN.EX_", "destName": "MAIN.EXE",
+           "sourcePath": "A:\\MAIN.EX_", "destPath": "C:\\App\\MAIN.EXE"},
+          {"disks": [1, 2], "sourceName": "DATA.PA_", "destName": "DATA.PAK",
+           "parts": [{"mediumPath": "A:\\DATA.PA1_", "tempPath": "C:\\TEMP\\DATA.PA1"},
+                     {"mediumPath": "A:\\DATA.PA2_", "tempPath": "C:\\TEMP\\DATA.PA2"}],
+           "joinedPath": "C:\\App\\DATA.PAK"},
+          {"disks": [2], "sourceName": "SOUND\\VOICE.DAT", "destName": "",
+           "sourcePath": "A:\\SOUND\\VOICE.DAT", "destPath": "C:\\App\\SOUND\\VOICE.DAT"}
+        ]})";
+    EXPECT_EQ(Compact(expected), Compact(run.out));
+    EXPECT_EQ('\n', run.out.back());
+    EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')); // one object, one line
+}
+
+TEST_F(Check, UsesTheChosenDirectoriesAndPrintsUtf8)
+{
+    // Korean in code page 949 (as the sources are compiled), and bytes that
+    // are no character of it: 0x80 and 0xFF never start one, 0xB0 at the end is cut.
+    const ToolRun run = RunTool({"check", "--json", "--source-dir", "D:\\UPDATE", "--install-dir",
+                             u8"C:\\게임\\Sample", "--temp-dir", "C:\\WINDOWS\\TEMP\\",
+                             Medium("APPNAME=한글 제목\nREGISTRY=A\x80" "B\xFF\nZELVANREGISTRY=X\xB0\n"
+                                    "MODE=expansion\n1+2:DATA.PA_>자료.PAK\n")});
+    EXPECT_EQ(0, run.status);
+    // "~" stands for U+FFFD.
+    std::string expected = Compact(u8R"({"appName": "한글 제목", "registryName": "A~B~",
+        "zelvanRegistryName": "X~", "modeFlag": 1,
+        "entries": [{"disks": [1, 2], "sourceName": "DATA.PA_", "destName": "자료.PAK",
+          "parts": [{"mediumPath": "D:\\UPDATE\\DATA.PA1_", "tempPath": "C:\\WINDOWS\\TEMP\\DATA.PA1"},
+                    {"mediumPath": "D:\\UPDATE\\DATA.PA2_", "tempPath": "C:\\WINDOWS\\TEMP\\DATA.PA2"}],
+          "joinedPath": "C:\\게임\\Sample\\자료.PAK"}]})");
+    for (std::size_t at; (at = expected.find('~')) != std::string::npos;)
+        expected.replace(at, 1, "\xEF\xBF\xBD");
+    EXPECT_EQ(expected, Compact(run.out));
+}
+
+TEST_F(Check, ReportsTheEngineErrorAsJson)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string infoFile; // none: no info file at all
+        const char* expected;
+    } cases[] = {
+        {"an unknown key", {}, "APPNAME=T\nVERSION=2\n", u8R"({"error": "정보 파일이 이상합니다."})"},
+        {"a bad disk number", {}, "1:A\nA.TXT\n", u8R"({"error": "부정한 디스크 번호입니다."})"},
+        {"no info file", {}, "", u8R"({"error": "'A:\\Corvell.fix' 파일을 열 수 없습니다."})"},
+        {"a path that does not fit", {"--install-dir", "C:\\" + std::string(300, 'x')}, "1:A\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string directory = Medium(c.infoFile);
+        if (c.infoFile.empty())
+            std::filesystem::remove(directory + "/Corvell.fix");
+        std::vector<std::string> args = {"check", "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(directory);
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(1, run.status);
+        if (c.expected)
+            EXPECT_EQ(Compact(c.expected), Compact(run.out));
+        else
+            EXPECT_EQ(0u, run.out.rfind("{\"error\": \"'C:\\\\xxx", 0)) << run.out;
+
+        args.erase(args.begin() + 1); // without --json: the message goes to the error stream
+        const ToolRun plain = RunTool(args);
+        EXPECT_EQ(1, plain.status);
+        EXPECT_EQ("", plain.out);
+    }
+}
+
+TEST_F(Check, PlainTextNamesThePaths)
+{
+    const ToolRun run = RunTool({"check", Medium("APPNAME=Sample Title\n1+2:DATA.PA_>DATA.PAK\n")});
+    EXPECT_EQ(0, run.status);
+    for (const char* text : {"Sample Title", "A:\\DATA.PA2_", "C:\\TEMP\\DATA.PA2", "C:\\App\\DATA.PAK"})
+        EXPECT_NE(std::string::npos, run.out.find(text)) << text;
+}
+
+TEST_F(Check, UsageErrorsExitWithTwo)
+{
+    const std::string directory = Medium("1:A\n");
+    const std::vector<std::string> cases[] = {
+        {"check"},
+        {"check", "--json"},
+        {"check", "--frobnicate", directory},
+        {"check", directory, "--source-dir"},
+        {"check", directory, directory},
+        {"no-such-command"},
+    };
+    for (const auto& args : cases) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(2, run.status) << args.back();
+        EXPECT_EQ("", run.out) << args.back();
+    }
+    const ToolRun help = RunTool({"check", "--help"});
+    EXPECT_EQ(0, help.status);
+    EXPECT_EQ(0u, help.out.find("usage: update-media check"));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// What the system relies on of the platform's file calls, held by the stand-in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/Platform.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+HANDLE Open(const char* name, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING)
+{
+    return CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(StandinFiles, NamesResolveWithoutRegardToCase)
+{
+    TestFolder folder;
+    folder.Write("C:\\MEDIA\\DISK1.FIX", "");
+    folder.Write("C:\\MEDIA\\Data.Pa1_", "part");
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("c:\\media\\disk1.fix"));
+    const HANDLE file = Open("C:\\Media\\DATA.PA1_", GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    char bytes[8];
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(file, bytes, sizeof bytes, &read, nullptr));
+    EXPECT_EQ("part", std::string(bytes, read));
+    CloseHandle(file);
+
+    // A new name goes into the existing folder, keeping the case it is given.
+    const HANDLE created = Open("c:\\media\\New.Txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(INVALID_HANDLE_VALUE, created);
+    CloseHandle(created);
+    EXPECT_TRUE(DeleteFileA("C:\\MEDIA\\DISK1.fix"));
+    EXPECT_TRUE(MoveFileExA("C:\\media\\data.pa1_", "C:\\MEDIA\\DATA.PA1", MOVEFILE_REPLACE_EXISTING));
+    const std::string media = folder.Root() + "/c/MEDIA/";
+    EXPECT_TRUE(std::filesystem::exists(media + "New.Txt"));
+    EXPECT_TRUE(std::filesystem::exists(media + "DATA.PA1"));
+    EXPECT_FALSE(std::filesystem::exists(media + "Data.Pa1_"));
+    EXPECT_FALSE(std::filesystem::exists(media + "DISK1.FIX"));
+}
+
+TEST(StandinFiles, AReadOnlyFileCannotBeWrittenDeletedOrReplaced)
+{
+    TestFolder folder;
+    folder.Write("C:\\App\\MAIN.EXE", "old");
+    folder.Write("C:\\App\\NEW.TMP", "new");
+    ASSERT_TRUE(SetFileAttributesA("C:\\App\\MAIN.EXE", FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(FILE_ATTRIBUTE_READONLY, GetFileAttributesA("C:\\App\\MAIN.EXE"));
+
+    EXPECT_EQ(INVALID_HANDLE_VALUE, Open("C:\\App\\MAIN.EXE", GENERIC_WRITE, 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    EXPECT_EQ(INVALID_HANDLE_VALUE, Open("C:\\App\\MAIN.EXE", GENERIC_WRITE, 0, CREATE_ALWAYS));
+    EXPECT_FALSE(DeleteFileA("C:\\App\\MAIN.EXE"));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    EXPECT_FALSE(MoveFileExA("C:\\App\\NEW.TMP", "C:\\App\\MAIN.EXE", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    EXPECT_FALSE(CopyFileA("C:\\App\\NEW.TMP", "C:\\App\\MAIN.EXE", FALSE));
+    EXPECT_EQ("old", folder.Read("C:\\App\\MAIN.EXE"));
+
+    // It can still be read, and renamed away; once normal, it can be replaced.
+    const HANDLE reader = Open("C:\\App\\MAIN.EXE", GENERIC_READ, FILE_SHARE_READ);
+    EXPECT_NE(INVALID_HANDLE_VALUE, reader);
+    CloseHandle(reader);
+    ASSERT_TRUE(SetFileAttributesA("C:\\App\\MAIN.EXE", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributesA("C:\\App\\MAIN.EXE"));
+    EXPECT_TRUE(MoveFileExA("C:\\App\\NEW.TMP", "C:\\App\\MAIN.EXE", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ("new", folder.Read("C:\\App\\MAIN.EXE"));
+}
+
+TEST(StandinFiles, ShareModesRuleWhoElseMayOpen)
+{
+    TestFolder folder;
+    folder.Write("C:\\F.DAT", "x");
+    const struct {
+        DWORD access, share; // the first open
+        DWORD secondAccess, secondShare;
+        bool secondOpens;
+    } cases[] = {
+        {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, true},
+        {GENERIC_READ, FILE_SHARE_READ, GENERIC_WRITE, 0, false},
+        {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, 0, false}, // would deny the first reader
+        {GENERIC_WRITE, 0, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+    };
+    for (const auto& c : cases) {
+        const HANDLE first = Open("C:\\F.DAT", c.access, c.share);
+        ASSERT_NE(INVALID_HANDLE_VALUE, first);
+        const HANDLE second = Open("C:\\f.dat", c.secondAccess, c.secondShare);
+        EXPECT_EQ(c.secondOpens, second != INVALID_HANDLE_VALUE) << c.access << "/" << c.share << " then "
+                                                                 << c.secondAccess << "/" << c.secondShare;
+        if (second != INVALID_HANDLE_VALUE)
+            CloseHandle(second);
+        else
+            EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+        // An open file is neither deleted nor renamed.
+        EXPECT_FALSE(DeleteFileA("C:\\F.DAT"));
+        EXPECT_FALSE(MoveFileExA("C:\\F.DAT", "C:\\G.DAT", MOVEFILE_REPLACE_EXISTING));
+        CloseHandle(first);
+    }
+    EXPECT_EQ(0, standin::OpenHandles());
+    EXPECT_TRUE(DeleteFileA("C:\\F.DAT"));
+}
+
+TEST(StandinFiles, FaultsHitTheChosenCallAndCallsAreCounted)
+{
+    TestFolder folder;
+    folder.Write("C:\\A.DAT", "");
+    folder.Write("C:\\B.DAT", "");
+    standin::FailCall({"WriteFile", 2, false, "B.DAT", ERROR_WRITE_FAULT});
+    const HANDLE a = Open("C:\\A.DAT", GENERIC_WRITE, 0);
+    const HANDLE b = Open("C:\\B.DAT", GENERIC_WRITE, 0);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(a, "1", 1, &written, nullptr));
+    EXPECT_TRUE(WriteFile(b, "1", 1, &written, nullptr));
+    EXPECT_TRUE(WriteFile(a, "2", 1, &written, nullptr));
+    EXPECT_FALSE(WriteFile(b, "2", 1, &written, nullptr)); // the second call on B.DAT
+    EXPECT_EQ(static_cast<DWORD>(ERROR_WRITE_FAULT), GetLastError());
+    EXPECT_TRUE(WriteFile(b, "3", 1, &written, nullptr)); // only that one
+    EXPECT_EQ(5, standin::CallCount("WriteFile"));
+    CloseHandle(a);
+    CloseHandle(b);
+    EXPECT_EQ("12", folder.Read("C:\\A.DAT"));
+    EXPECT_EQ("13", folder.Read("C:\\B.DAT"));
+}
+
+TEST(StandinFiles, TimesAreKeptAndTravelWithARename)
+{
+    TestFolder folder;
+    folder.Write("C:\\T.TMP", "x");
+    const std::uint64_t ticks = Ticks(1998, 3, 7, 9, 5, 2);
+    const FILETIME stamp{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    const HANDLE file = Open("C:\\T.TMP", GENERIC_WRITE, 0);
+    ASSERT_TRUE(SetFileTime(file, &stamp, &stamp, &stamp));
+    CloseHandle(file);
+    ASSERT_TRUE(MoveFileExA("C:\\T.TMP", "C:\\T.DAT", MOVEFILE_REPLACE_EXISTING));
+    const HANDLE moved = Open("C:\\T.DAT", GENERIC_READ, FILE_SHARE_READ);
+    FILETIME creation{}, write{};
+    ASSERT_TRUE(GetFileTime(moved, &creation, nullptr, &write));
+    CloseHandle(moved);
+    EXPECT_EQ(0, CompareFileTime(&stamp, &creation));
+    EXPECT_EQ(0, CompareFileTime(&stamp, &write));
+}
+
+} // namespace
