@@ -36,11 +36,11 @@ TEST_F(ConfirmDialog, PackedFileNamesTheInstalledFileAndShowsTheExpandedSize)
     Run();
 
     // Escape leaves the dialog open; Yes replaces the file.
-    EXPECT_EQ(Shown(), Opening() + Lines{"open 103", "text 103.1002 " + AnsweredText(103, 1002),
+    EXPECT_EQ(Shown(), (Opening() + Lines{"open 103", "text 103.1002 " + AnsweredText(103, 1002),
                                          "text 103.1004 " + AnsweredText(103, 1004),
                                          "text 103.1005 " + AnsweredText(103, 1005), "answer 103 escape",
                                          "answer 103 click 6", "close 103 = 6", "cursor wait", "bar 1", Done} +
-                           RestartEnd());
+                           RestartEnd()));
     EXPECT_EQ(AnsweredText(103, 1002), u8"새 파일 ''GAME.EXE'이 있습니다.");
     EXPECT_EQ(AnsweredText(103, 1004), u8"사이즈: 1234바이트, 변경된 날짜 1998/3/7 09:05:02");
     EXPECT_EQ(AnsweredText(103, 1005), u8"사이즈: 99바이트, 변경된 날짜 1998/12/31 23:59:59");
@@ -76,7 +76,7 @@ TEST_F(ConfirmDialog, OlderOrMissingInstalledFilesAreCopiedWithoutAQuestion)
     Installed("OLDER.TXT", "older", Ticks(1998, 1, 1));
     standin::Script({Reply(IDYES), Reply(IDOK), Reply(IDOK)});
     Run();
-    EXPECT_EQ(Boxes(), Lines({AskedYes()[0], Done, RestartEnd()[0]}));
+    EXPECT_EQ(Boxes(), (Lines({AskedYes()[0], Done, RestartEnd()[0]})));
     EXPECT_EQ(InstalledBytes("OLDER.TXT"), "newer");
     EXPECT_EQ(InstalledBytes("MISSING.TXT"), "new");
 }
@@ -93,10 +93,10 @@ TEST_F(ConfirmDialog, JoinedFileShowsOnlyTheInstalledOne)
 
     Run();
 
-    EXPECT_EQ(Shown(), Opening() + Lines{"open 104", "text 104.1002 " + AnsweredText(104, 1002),
+    EXPECT_EQ(Shown(), (Opening() + Lines{"open 104", "text 104.1002 " + AnsweredText(104, 1002),
                                          "text 104.1005 " + AnsweredText(104, 1005), "answer 104 escape",
                                          "answer 104 click 7", "close 104 = 7", "cursor wait", "bar 1", Done} +
-                           RestartEnd());
+                           RestartEnd()));
     EXPECT_EQ(AnsweredText(104, 1002), u8"새 파일 ' 'DATA.PAK'이 있습니다.");
     EXPECT_EQ(AnsweredText(104, 1005), u8"사이즈: 14바이트, 변경된 날짜 1998/5/1 09:00:00");
     // Dialog 104 has no line for the new file: its placeholder stays.
@@ -127,9 +127,9 @@ TEST_F(ConfirmDialog, FillInThatCannotReadItsFileCountsAsNo)
 
     Run();
 
-    EXPECT_EQ(Shown(), Opening() + Lines{"open 103", u8"box@103 0x10 'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다. = 1",
+    EXPECT_EQ(Shown(), (Opening() + Lines{"open 103", u8"box@103 0x10 'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다. = 1",
                                          "close 103 = 0", "cursor wait", "bar 1", Done} +
-                           RestartEnd());
+                           RestartEnd()));
     EXPECT_EQ(InstalledBytes("GAME.EXE"), "installed");
 }
 

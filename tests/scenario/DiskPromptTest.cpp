@@ -42,7 +42,7 @@ TEST_F(DiskPrompt, EveryDiskPresentMeansNoPrompt)
     InsertDisk(2);
     standin::Script({Reply(IDYES), Reply(IDOK), Reply(IDOK)});
     Run();
-    EXPECT_EQ(Shown(), FirstThree() + Lines{"bar 4", Done} + RestartEnd());
+    EXPECT_EQ(Shown(), (FirstThree() + Lines{"bar 4", Done} + RestartEnd()));
 }
 
 TEST_F(DiskPrompt, PromptForTheMissingDiskOnlyWhenItsFileComes)
@@ -55,7 +55,7 @@ TEST_F(DiskPrompt, PromptForTheMissingDiskOnlyWhenItsFileComes)
                      }),
                      Reply(IDOK), Reply(IDOK)});
     Run();
-    EXPECT_EQ(Shown(), FirstThree() + Lines{Prompt(2, IDOK), "bar 4", Done} + RestartEnd());
+    EXPECT_EQ(Shown(), (FirstThree() + Lines{Prompt(2, IDOK), "bar 4", Done} + RestartEnd()));
     EXPECT_EQ(InstalledBytes("FOUR.TXT"), "FOUR.TXT");
 }
 
@@ -65,8 +65,8 @@ TEST_F(DiskPrompt, OkWhileTheDiskIsAbsentPromptsAgain)
     standin::Script({Reply(IDYES), Reply(IDOK), Reply(IDOK), Reply(IDOK, [this] { InsertDisk(2); }), Reply(IDOK),
                      Reply(IDOK)});
     Run();
-    EXPECT_EQ(Shown(), FirstThree() + Lines{Prompt(2, IDOK), Prompt(2, IDOK), Prompt(2, IDOK), "bar 4", Done} +
-                           RestartEnd());
+    EXPECT_EQ(Shown(), (FirstThree() + Lines{Prompt(2, IDOK), Prompt(2, IDOK), Prompt(2, IDOK), "bar 4", Done} +
+                           RestartEnd()));
 }
 
 TEST_F(DiskPrompt, CancelThenNoTestsTheDiskAgainBeforePrompting)
@@ -75,7 +75,7 @@ TEST_F(DiskPrompt, CancelThenNoTestsTheDiskAgainBeforePrompting)
     TwoDisks();
     standin::Script({Reply(IDYES), Reply(IDCANCEL), Reply(IDNO, [this] { InsertDisk(2); }), Reply(IDOK), Reply(IDOK)});
     Run();
-    EXPECT_EQ(Shown(), FirstThree() + Lines{Prompt(2, IDCANCEL), Question(IDNO), "bar 4", Done} + RestartEnd());
+    EXPECT_EQ(Shown(), (FirstThree() + Lines{Prompt(2, IDCANCEL), Question(IDNO), "bar 4", Done} + RestartEnd()));
 
     // Still absent: the prompt comes back.
     Fresh();
@@ -83,8 +83,8 @@ TEST_F(DiskPrompt, CancelThenNoTestsTheDiskAgainBeforePrompting)
     standin::Script({Reply(IDYES), Reply(IDCANCEL), Reply(IDNO), Reply(IDOK, [this] { InsertDisk(2); }), Reply(IDOK),
                      Reply(IDOK)});
     Run();
-    EXPECT_EQ(Shown(), FirstThree() + Lines{Prompt(2, IDCANCEL), Question(IDNO), Prompt(2, IDOK), "bar 4", Done} +
-                           RestartEnd());
+    EXPECT_EQ(Shown(), (FirstThree() + Lines{Prompt(2, IDCANCEL), Question(IDNO), Prompt(2, IDOK), "bar 4", Done} +
+                           RestartEnd()));
 }
 
 TEST_F(DiskPrompt, CancelThenYesStopsTheUpdate)
@@ -93,9 +93,9 @@ TEST_F(DiskPrompt, CancelThenYesStopsTheUpdate)
     standin::Script({Reply(IDYES), Reply(IDCANCEL), Reply(IDYES), Reply(IDOK), Reply(IDOK)});
     Run();
     // The bar stands at the entries finished; no completion box.
-    EXPECT_EQ(Shown(), FirstThree() + Lines{Prompt(2, IDCANCEL), Question(IDYES),
+    EXPECT_EQ(Shown(), (FirstThree() + Lines{Prompt(2, IDCANCEL), Question(IDYES),
                                             u8"box 0x10 업데이트를 중지하겠습니다. = 1"} +
-                           RestartEnd());
+                           RestartEnd()));
     EXPECT_EQ(Files("C:\\GAME"), "ONE.TXT THREE.TXT TWO.TXT");
     EXPECT_EQ(ScheduledDeletion(), "NT C:\\TEMP\\Brevant.bin;");
 }
@@ -120,9 +120,9 @@ TEST_F(DiskPrompt, SplitFileGathersEachPartBeforeTheNextPrompt)
                      }),
                      Reply(IDOK), Reply(IDOK)});
     Run();
-    EXPECT_EQ(Shown(), Start() + AskedYes() +
+    EXPECT_EQ(Shown(), (Start() + AskedYes() +
                            Lines{"bar range 0-1", "bar step 1", Prompt(2, IDOK), Prompt(3, IDOK), "bar 1", Done} +
-                           RestartEnd());
+                           RestartEnd()));
     EXPECT_EQ(InstalledBytes("MOVIE.AVI"), "one two three");
     EXPECT_EQ(Files("C:\\TEMP"), "");
 }
@@ -134,7 +134,7 @@ TEST_F(DiskPrompt, SameDiskTwiceIsTestedTwiceAndPromptedOnce)
     Medium("MOVIE.AVI2", "two");
     standin::Script({Reply(IDYES), Reply(IDOK, [this] { InsertDisk(2); }), Reply(IDOK), Reply(IDOK)});
     Run();
-    EXPECT_EQ(Boxes(), Lines({AskedYes()[0], Prompt(2, IDOK), Done, RestartEnd()[0]}));
+    EXPECT_EQ(Boxes(), (Lines({AskedYes()[0], Prompt(2, IDOK), Done, RestartEnd()[0]})));
     EXPECT_EQ(InstalledBytes("MOVIE.AVI"), "one two");
 }
 
@@ -144,10 +144,10 @@ TEST_F(DiskPrompt, MissingFileBesideItsMarkerIsACopyError)
     InsertDisk(1);
     standin::Script({Reply(IDYES), Reply(IDOK), Reply(IDOK)});
     Run();
-    EXPECT_EQ(Shown(), Start() + AskedYes() +
+    EXPECT_EQ(Shown(), (Start() + AskedYes() +
                            Lines{"bar range 0-1", "bar step 1",
                                  u8"box 0x10 'A:\\GONE.TXT' 파일을\\n 'C:\\GAME\\GONE.TXT' 파일에 복사할 수 없습니다. = 1"} +
-                           RestartEnd());
+                           RestartEnd()));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
 
     void Check(const Case& c, const std::string& installedName, const std::string& installedBytes)
     {
-        EXPECT_EQ(Shown(), Start() + AskedYes() + Lines{"bar range 0-3", "bar step 1", "bar 1", c.box} + RestartEnd());
+        EXPECT_EQ(Shown(), (Start() + AskedYes() + Lines{"bar range 0-3", "bar step 1", "bar 1", c.box} + RestartEnd()));
         EXPECT_EQ(InstalledBytes("FIRST.TXT"), "first");
         EXPECT_FALSE(IsInstalled("LAST.TXT"));
         EXPECT_EQ(InstalledBytes(installedName), installedBytes);

@@ -50,9 +50,9 @@ TEST_F(UpdateRun, AllEntriesApplied)
 
     Run();
 
-    EXPECT_EQ(Shown(), Start() + AskedYes() +
+    EXPECT_EQ(Shown(), (Start() + AskedYes() +
                            Lines{"bar range 0-4", "bar step 1", "bar 1", "bar 2", "bar 3", "bar 4"} + Done() +
-                           RestartEnd());
+                           RestartEnd()));
     EXPECT_EQ(InstalledBytes("README.TXT"), "read me\r\n");
     EXPECT_EQ(InstalledBytes("MAIN.EXE"), "MZ the main program, expanded");
     EXPECT_EQ(InstalledBytes("DATA.PAK"), "first half, second half");
@@ -75,7 +75,7 @@ TEST_F(UpdateRun, NotSetUp)
 
     Run();
 
-    EXPECT_EQ(Shown(), Start() + Lines{u8"box 0x10 「판타지」이 세트업되어 있지 않습니다. = 1", "close 102 = 0"});
+    EXPECT_EQ(Shown(), (Start() + Lines{u8"box 0x10 「판타지」이 세트업되어 있지 않습니다. = 1", "close 102 = 0"}));
     EXPECT_EQ(ScheduledDeletion(), "");
     EXPECT_EQ(Files("C:\\GAME"), "SOUND");
 }
@@ -87,7 +87,7 @@ TEST_F(UpdateRun, InstallDirectoryGoneIsNotSetUp)
                        "UninstallString", "C:\\WINDOWS\\UNINST.EXE -f*C:\\GONE\\DeIsL1.isu");
     standin::Script({Reply(IDOK)});
     Run();
-    EXPECT_EQ(Boxes(), Lines{u8"box 0x10 「판타지」이 세트업되어 있지 않습니다. = 1"});
+    EXPECT_EQ(Boxes(), (Lines{u8"box 0x10 「판타지」이 세트업되어 있지 않습니다. = 1"}));
 }
 
 TEST_F(UpdateRun, MainOnly)
@@ -112,7 +112,7 @@ TEST_F(UpdateRun, UserAnswersNo)
 
     Run();
 
-    EXPECT_EQ(Shown(), Start() + Lines{u8"box 0x34 「판타지」를 업데이트 하시겠습니까？ = 7", "close 102 = 0"});
+    EXPECT_EQ(Shown(), (Start() + Lines{u8"box 0x34 「판타지」를 업데이트 하시겠습니까？ = 7", "close 102 = 0"}));
     EXPECT_EQ(InstalledBytes("README.TXT"), "old");
     EXPECT_EQ(ScheduledDeletion(), "");
 }
@@ -139,7 +139,7 @@ TEST_F(UpdateRun, InfoFileErrorsComeBeforeAnyQuestion)
         Run();
 
         // The title keeps its first text: no title line.
-        EXPECT_EQ(Shown(), Lines({"controls", "open 102", c.box}) + RestartEnd());
+        EXPECT_EQ(Shown(), (Lines({"controls", "open 102", c.box}) + RestartEnd()));
         EXPECT_EQ(ScheduledDeletion(), "NT C:\\TEMP\\Brevant.bin;");
     }
 }
@@ -152,7 +152,7 @@ TEST_F(UpdateRun, NoTempDirectory)
 
     Run();
 
-    EXPECT_EQ(Shown(), Start() + Lines{u8"box 0x10 템포러리 디렉토리를 찾을 수 없습니다. = 1"} + RestartEnd());
+    EXPECT_EQ(Shown(), (Start() + Lines{u8"box 0x10 템포러리 디렉토리를 찾을 수 없습니다. = 1"} + RestartEnd()));
     // Without a temp directory the engine is no temp copy: nothing to delete.
     EXPECT_EQ(ScheduledDeletion(), "");
 }
@@ -164,7 +164,7 @@ TEST_F(UpdateRun, NoEntries)
 
     Run();
 
-    EXPECT_EQ(Shown(), Start() + AskedYes() + Lines{"bar range 0-0", "bar step 1"} + Done() + RestartEnd());
+    EXPECT_EQ(Shown(), (Start() + AskedYes() + Lines{"bar range 0-0", "bar step 1"} + Done() + RestartEnd()));
 }
 
 TEST_F(UpdateRun, WithoutAppNameTheNameShowsEmpty)
@@ -174,8 +174,8 @@ TEST_F(UpdateRun, WithoutAppNameTheNameShowsEmpty)
 
     Run();
 
-    EXPECT_EQ(Shown(), Start("") + AskedYes("") + Lines{"bar range 0-0", "bar step 1"} +
-                           Lines{u8"box 0x40 「」의 업데이트를 완료했습니다. = 1"} + RestartEnd());
+    EXPECT_EQ(Shown(), (Start("") + AskedYes("") + Lines{"bar range 0-0", "bar step 1"} +
+                           Lines{u8"box 0x40 「」의 업데이트를 완료했습니다. = 1"} + RestartEnd()));
 }
 
 TEST_F(UpdateRun, On95FamilyWininitNamesTheTempCopy)
@@ -239,17 +239,17 @@ TEST_F(UpdateRun, EndsSilentlyWhenItCannotStart)
     // path; the dialog not made: nothing is shown.
     standin::FailCall({"GetModuleFileNameA", 1, true, ""});
     Run("C:\\TEMP\\Brevant.bin");
-    EXPECT_EQ(Shown(), Lines{"controls"});
+    EXPECT_EQ(Shown(), (Lines{"controls"}));
 
     Fresh();
     Run("C:\\TEMP\\Brevant.bin A:\\" + std::string(257, 'x'));
-    EXPECT_EQ(Shown(), Lines{"controls"});
+    EXPECT_EQ(Shown(), (Lines{"controls"}));
 
     Fresh();
     SampleMedium();
     standin::FailCall({"DialogBoxParamA", 1, true, ""});
     Run();
-    EXPECT_EQ(Shown(), Lines{"controls"});
+    EXPECT_EQ(Shown(), (Lines{"controls"}));
 }
 
 } // namespace
