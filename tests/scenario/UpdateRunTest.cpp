@@ -99,8 +99,8 @@ TEST_F(UpdateRun, MainOnly)
     Run();
 
     EXPECT_EQ(Shown(),
-              Start() + Lines{u8"box 0x10 이 업데이트는 「판타지」본체 전용입니다. ZELVAN에는 사용할 수 없습니다. = 1",
-                              "close 102 = 0"});
+              (Start() + Lines{u8"box 0x10 이 업데이트는 「판타지」본체 전용입니다. ZELVAN에는 사용할 수 없습니다. = 1",
+                               "close 102 = 0"}));
     EXPECT_EQ(ScheduledDeletion(), "");
 }
 
