@@ -80,6 +80,7 @@ TEST_F(DiskPrompt, CancelThenNoTestsTheDiskAgainBeforePrompting)
     // Still absent: the prompt comes back.
     Fresh();
     TwoDisks();
+    RemoveDisk(2);
     standin::Script({Reply(IDYES), Reply(IDCANCEL), Reply(IDNO), Reply(IDOK, [this] { InsertDisk(2); }), Reply(IDOK),
                      Reply(IDOK)});
     Run();

@@ -72,6 +72,7 @@ TEST_F(UpdateRun, NotSetUp)
 {
     SampleMedium();
     standin::DeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fantasy");
+    standin::Script({Reply(IDOK)});
 
     Run();
 
