@@ -7,7 +7,7 @@ if(ZEMA_WINDRES)
   add_custom_command(
     OUTPUT ${ZEMA_ENGINE_RES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
-    COMMAND ${ZEMA_WINDRES} -c 65001 -I ${ZEMA_ENGINE_RESOURCES} -i ${ZEMA_ENGINE_RESOURCES}/Brevant.rc
+    COMMAND ${ZEMA_WINDRES} -I ${ZEMA_ENGINE_RESOURCES} -i ${ZEMA_ENGINE_RESOURCES}/Brevant.rc
             -O res -o ${ZEMA_ENGINE_RES}
     DEPENDS ${ZEMA_ENGINE_RESOURCES}/Brevant.rc ${ZEMA_ENGINE_RESOURCES}/resource.h
             ${ZEMA_ENGINE_RESOURCES}/engine.ico
