@@ -252,9 +252,8 @@ LRESULT Dispatch(StandinWindow* window, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT ControlMessage(StandinWindow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (SameIgnoringCase(control->className, PROGRESS_CLASSA))
-        if (LRESULT handled = ProgressMessage(control, message, wParam, lParam); handled || message >= WM_USER)
-            return handled;
+    if (SameIgnoringCase(control->className, PROGRESS_CLASSA) && message >= WM_USER)
+        return ProgressMessage(control, message, wParam, lParam);
     switch (message) {
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);

@@ -32,6 +32,8 @@ const std::map<std::string, long long>& KnownNames()
         {"SS_RIGHT", 2},               {"SS_ICON", 3},               {"BS_PUSHBUTTON", 0},
         {"BS_DEFPUSHBUTTON", 1},       {"IDOK", 1},                  {"IDCANCEL", 2},
         {"IDYES", 6},                  {"IDNO", 7},                  {"IDC_STATIC", -1},
+        {"LANG_NEUTRAL", 0},           {"LANG_KOREAN", 0x12},        {"SUBLANG_NEUTRAL", 0},
+        {"SUBLANG_DEFAULT", 1},        {"SUBLANG_KOREAN", 1},
     };
     return names;
 }
