@@ -46,6 +46,7 @@ TEST_F(UpdateRun, AllEntriesApplied)
 {
     SampleMedium();
     Installed("README.TXT", "old", Ticks(1997, 1, 1));
+    SetFileAttributesA("C:\\GAME\\README.TXT", FILE_ATTRIBUTE_READONLY);
     standin::Script({Reply(IDYES), Reply(IDOK), Reply(IDOK)});
 
     Run();
@@ -57,6 +58,8 @@ TEST_F(UpdateRun, AllEntriesApplied)
     EXPECT_EQ(InstalledBytes("MAIN.EXE"), "MZ the main program, expanded");
     EXPECT_EQ(InstalledBytes("DATA.PAK"), "first half, second half");
     EXPECT_EQ(InstalledBytes("SOUND\\VOICE.DAT"), "voice");
+    // A read-only installed file is replaced too, and the new one is normal.
+    EXPECT_EQ(GetFileAttributesA("C:\\GAME\\README.TXT"), FILE_ATTRIBUTE_NORMAL);
     // A copy keeps its source's time, an expanded file gets the packed
     // file's, a joined one its first part's.
     EXPECT_EQ(folder.WriteTime("C:\\GAME\\README.TXT"), Ticks(1998, 3, 1, 12));
