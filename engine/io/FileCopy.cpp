@@ -1,0 +1,110 @@
+#include "engine/io/FileCopy.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "common/Platform.h"
+#include "engine/io/File.h"
+#include "engine/io/TempBeside.h"
+
+namespace {
+
+// An LZ handle, closed when the scope ends.
+class LzHandle {
+public:
+    // The platform's prototype takes a writable name; it does not write it.
+    LzHandle(const char* name, WORD style) : handle(LZOpenFileA(const_cast<LPSTR>(name), &reopen, style)) {}
+    ~LzHandle() { Close(); }
+    LzHandle(const LzHandle&) = delete;
+    LzHandle& operator=(const LzHandle&) = delete;
+
+    bool IsOpen() const { return handle >= 0; }
+    INT Get() const { return handle; }
+    void Close()
+    {
+        if (handle >= 0)
+            LZClose(handle);
+        handle = -1;
+    }
+
+private:
+    OFSTRUCT reopen;
+    INT handle;
+};
+
+static_assert(!std::is_copy_constructible_v<LzHandle>);
+
+// The last character of the name: '_' marks a file packed by the LZ compressor.
+bool IsPacked(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    return length > 0 && name[length - 1] == '_';
+}
+
+void CopyPlain(const char* source, const char* destination, TempBeside& temp)
+{
+    // The reserved temporary file exists, empty: the copy overwrites it.
+    if (!temp.Reserve() || !CopyFileA(source, temp.Path(), FALSE))
+        throw ExceptFileCopy(source, destination);
+    // A file from a write-protected medium comes over read-only.
+    SetFileAttributesA(temp.Path(), FILE_ATTRIBUTE_NORMAL);
+    if (!temp.PutInPlace())
+        throw ExceptFileCopy(source, destination);
+}
+
+// Gives the complete temporary file its times before it is put in place.
+// Its errors name the installed file, as every error of the copy does.
+void StampTemporary(const char* destination, const char* temporary, const FILETIME& time)
+{
+    const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw File::ExceptOpen(destination);
+    const bool stamped = SetFileTime(file, &time, &time, &time) != FALSE;
+    const bool closed = CloseHandle(file) != FALSE;
+    if (!stamped)
+        throw File::ExceptSetTime(destination);
+    if (!closed)
+        throw File::ExceptClose(destination);
+}
+
+void CopyExpanded(const char* source, const char* destination, TempBeside& temp)
+{
+    {
+        LzHandle packed(source, OF_READ | OF_SHARE_EXCLUSIVE);
+        if (!packed.IsOpen())
+            throw File::ExceptOpen(source);
+        if (!temp.Reserve())
+            throw File::ExceptCreate(destination);
+        LzHandle expanded(temp.Path(), OF_CREATE | OF_SHARE_EXCLUSIVE);
+        if (!expanded.IsOpen())
+            throw File::ExceptCreate(destination);
+        if (LZCopy(packed.Get(), expanded.Get()) < 0)
+            throw ExceptFileCopy(source, destination);
+        expanded.Close();
+        packed.Close();
+    }
+
+    // The packed file's time on the medium becomes all three times.
+    File packedFile(source, File::ModeRead);
+    FILETIME time;
+    packedFile.GetTime(nullptr, nullptr, &time);
+    SetFileAttributesA(temp.Path(), FILE_ATTRIBUTE_NORMAL);
+    StampTemporary(destination, temp.Path(), time);
+    if (!temp.PutInPlace())
+        throw ExceptFileCopy(source, destination);
+    // Again on the installed file: a file renamed into a name that was just
+    // freed can take over the old file's creation time.
+    File installed(destination, File::ModeWrite);
+    installed.SetTime(&time, &time, &time);
+}
+
+} // namespace
+
+void CopyFileExpanded(const char* source, const char* destination)
+{
+    TempBeside temp(destination);
+    if (IsPacked(source))
+        CopyExpanded(source, destination, temp);
+    else
+        CopyPlain(source, destination, temp);
+}

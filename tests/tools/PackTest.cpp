@@ -1,0 +1,227 @@
+// update-media pack and expand: what the packer writes, read back by the
+// tests' own reading of the format, and the commands run as the built program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "tests/support/SzddReference.h"
+#include "tools/update-media/SzddPacker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PackString(const std::string& data, unsigned char missing = 0)
+{
+    const auto packed = szdd::Pack(reinterpret_cast<const unsigned char*>(data.data()), data.size(), missing);
+    return std::string(packed.begin(), packed.end());
+}
+
+// Inputs that reach the window's edges, long runs, text and noise.
+std::vector<std::pair<std::string, std::string>> Inputs()
+{
+    std::mt19937 random(7);
+    auto noise = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random() & 0xFF);
+        return bytes;
+    };
+    std::string text;
+    while (text.size() < 300000)
+        text += "Line " + std::to_string(text.size() % 977) + ": the quick brown fox jumps over the lazy dog.\r\n";
+    std::string mixed;
+    for (int i = 0; i < 40; ++i)
+        mixed += noise(random() % 3000) + std::string(random() % 5000, static_cast<char>(random() & 0xFF)) +
+                 text.substr(random() % 1000, random() % 4000);
+    std::string repeatsFar = noise(4080) + noise(4096);
+    repeatsFar += repeatsFar.substr(0, 4096) + repeatsFar.substr(4079, 50);
+    return {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"one blank", " "},
+        {"blanks", std::string(100, ' ')},
+        {"a run", std::string(100000, 'a')},
+        {"runs of every length", [] {
+             std::string runs;
+             for (int n = 1; n < 40; ++n)
+                 runs += std::string(n, static_cast<char>('a' + n % 26));
+             return runs;
+         }()},
+        {"4079 bytes", noise(4079)},
+        {"4080 bytes", noise(4080)},
+        {"4081 bytes", noise(4081)},
+        {"4096 bytes", noise(4096)},
+        {"4097 bytes", noise(4097)},
+        {"repeats 4080 and 4096 back", repeatsFar},
+        {"65536 bytes", noise(65536)},
+        {"text", text},
+        {"mixed", mixed},
+    };
+}
+
+TEST(Pack, WritesWhatEveryExpanderReadsAlike)
+{
+    for (const auto& [what, data] : Inputs()) {
+        SCOPED_TRACE(what);
+        const std::string packed = PackString(data, 'E');
+        ASSERT_GE(packed.size(), szdd::kHeaderSize);
+        EXPECT_EQ(std::string("SZDD\x88\xF0\x27\x33" "AE", 10), packed.substr(0, 10));
+        const std::uint32_t length = std::uint32_t(std::uint8_t(packed[10])) | std::uint32_t(std::uint8_t(packed[11])) << 8 |
+                                     std::uint32_t(std::uint8_t(packed[12])) << 16 | std::uint32_t(std::uint8_t(packed[13])) << 24;
+        EXPECT_EQ(data.size(), length);
+        const SzddReading reading = ReadSzddBody(packed.substr(szdd::kHeaderSize));
+        EXPECT_TRUE(reading.expanded == data);
+        EXPECT_LE(reading.longestMatch, 16u);
+        EXPECT_LE(reading.farthestMatch, 4080u);
+        EXPECT_FALSE(reading.readsUnwritten);
+        EXPECT_FALSE(reading.endsInsideItem);
+        // Never larger than the same data as literals.
+        EXPECT_LE(packed.size(), szdd::kHeaderSize + data.size() + (data.size() + 7) / 8);
+    }
+}
+
+TEST(Pack, FindsTheMatchesThatMatter)
+{
+    // A run packs to one literal and a match per 16 bytes.
+    const std::size_t items = 1 + 50000 / 16;
+    EXPECT_EQ(szdd::kHeaderSize + 1 + 2 * (items - 1) + (items + 7) / 8, PackString(std::string(50001, 'a')).size());
+    // Bytes that repeat 4080 bytes back are found; 4081 back is out of reach.
+    std::mt19937 random(11);
+    std::string block(4080, '\0');
+    for (char& byte : block)
+        byte = static_cast<char>(random() & 0xFF);
+    const std::size_t alone = PackString(block).size();
+    EXPECT_LE(PackString(block + block.substr(0, 16)).size(), alone + 3);
+    EXPECT_GT(PackString(block + "x" + block.substr(0, 16)).size(), alone + 12);
+}
+
+// The built program, with its exit status and what it printed.
+struct ToolRun {
+    int status;
+    std::string output; // standard output and error
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ToolRun RunTool(const std::vector<std::string>& args)
+{
+    std::string command = Quoted(UPDATE_MEDIA);
+    for (const auto& arg : args)
+        command += " " + Quoted(arg);
+    command += " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        output.append(block, got);
+    const int status = ::pclose(pipe);
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class PackCommand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zema-pack-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string Path(const std::string& name) const { return root + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    std::string root;
+};
+
+TEST_F(PackCommand, PacksAndExpandsBackByteForByte)
+{
+    for (const auto& [what, data] : Inputs()) {
+        SCOPED_TRACE(what);
+        Write("GAME.EXE", data);
+        const ToolRun pack = RunTool({"pack", Path("GAME.EXE"), Path("GAME.EX_")});
+        EXPECT_EQ(0, pack.status) << pack.output;
+        EXPECT_EQ(PackString(data, 'E'), Read("GAME.EX_"));
+        const ToolRun expand = RunTool({"expand", Path("GAME.EX_"), Path("OUT.EXE")});
+        EXPECT_EQ(0, expand.status) << expand.output;
+        EXPECT_EQ("", expand.output);
+        EXPECT_TRUE(data == Read("OUT.EXE"));
+    }
+}
+
+TEST_F(PackCommand, ExpandIsStricterThanThePlatform)
+{
+    const std::string header("SZDD\x88\xF0\x27\x33" "A\0", 10);
+    auto length = [](std::uint32_t n) {
+        return std::string{char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
+    };
+    const struct Case {
+        const char* what;
+        std::string file;
+        int status;
+        std::string message; // in what the tool printed, after the file's name
+    } cases[] = {
+        {"data ending before the length", header + length(5) + "\x07" "abc", 1, "' ends before the length in its header (3 of 5 bytes)"},
+        {"data running past the length", header + length(2) + "\x07" "abc", 1, "' runs past the length in its header (3 bytes, the header says 2)"},
+        {"an unknown method", std::string("SZDD\x88\xF0\x27\x33" "B\0", 10) + length(3) + "\x07" "abc", 1,
+         "' is packed by an unknown method"},
+        {"a file that is not packed", "plain text", 0, "' is not packed: copied unchanged"},
+        {"exactly the length", header + length(3) + "\x07" "abc", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("IN.DA_", c.file);
+        fs::remove(Path("OUT.DAT"));
+        const ToolRun run = RunTool({"expand", Path("IN.DA_"), Path("OUT.DAT")});
+        EXPECT_EQ(c.status, run.status);
+        if (c.message.empty())
+            EXPECT_EQ("", run.output);
+        else
+            EXPECT_NE(std::string::npos, run.output.find(Path("IN.DA_") + c.message)) << run.output;
+        EXPECT_EQ(c.status == 0, fs::exists(Path("OUT.DAT")));
+    }
+}
+
+TEST_F(PackCommand, FailuresNameTheFileAndUsageErrorsExitWithTwo)
+{
+    const ToolRun missingPack = RunTool({"pack", Path("MISSING"), Path("OUT_")});
+    EXPECT_EQ(1, missingPack.status);
+    EXPECT_NE(std::string::npos, missingPack.output.find("'" + Path("MISSING") + "'"));
+    const ToolRun missingExpand = RunTool({"expand", Path("MISSING"), Path("OUT")});
+    EXPECT_EQ(1, missingExpand.status);
+    EXPECT_NE(std::string::npos, missingExpand.output.find("'" + Path("MISSING") + "'"));
+    Write("IN", "data");
+    const ToolRun unwritable = RunTool({"pack", Path("IN"), Path("NO/SUCH/FOLDER/OUT_")});
+    EXPECT_EQ(1, unwritable.status);
+    EXPECT_NE(std::string::npos, unwritable.output.find("'" + Path("NO/SUCH/FOLDER/OUT_") + "'"));
+    EXPECT_EQ(2, RunTool({"pack", Path("IN")}).status);
+    EXPECT_EQ(2, RunTool({"expand"}).status);
+    EXPECT_EQ(0, RunTool({"pack", "--help"}).status);
+    EXPECT_EQ(0, RunTool({"expand", "--help"}).status);
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+// Putting a file in place: plain copies, expansions, the '_' rule, times and
+// attributes, and the installed file left exactly as it was whatever call
+// fails before the new file is put in place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/Platform.h"
+#include "engine/io/File.h"
+#include "engine/io/FileCopy.h"
+#include "standin/lz_control.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+constexpr const char* kPacked = "A:\\GAME.EX_";
+constexpr const char* kInstalled = "C:\\App\\GAME.EXE";
+const std::string kNewContents = "the new game, expanded from its packed file";
+
+// A packed file of literals only, the plainest file the LZ calls expand.
+std::string Pack(const std::string& data)
+{
+    std::string packed("SZDD\x88\xF0\x27\x33" "A" "E", 10);
+    for (int i = 0; i < 4; ++i)
+        packed += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < data.size(); i += 8) {
+        const std::string group = data.substr(i, 8);
+        packed += static_cast<char>((1u << group.size()) - 1);
+        packed += group;
+    }
+    return packed;
+}
+
+struct Times {
+    std::uint64_t creation = 0, access = 0, write = 0;
+};
+
+Times TimesOf(const char* path)
+{
+    Times times;
+    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, file) << path;
+    FILETIME creation{}, access{}, write{};
+    EXPECT_TRUE(GetFileTime(file, &creation, &access, &write));
+    CloseHandle(file);
+    auto ticks = [](const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return Times{ticks(creation), ticks(access), ticks(write)};
+}
+
+// What a call raised, as its class and message; empty when nothing.
+std::string Raised(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const ExceptFileCopy& e) {
+        return std::string("ExceptFileCopy ") + e.message;
+    } catch (const File::ExceptOpen& e) {
+        return std::string("File::ExceptOpen ") + e.message;
+    } catch (const File::ExceptCreate& e) {
+        return std::string("File::ExceptCreate ") + e.message;
+    } catch (const File::ExceptClose& e) {
+        return std::string("File::ExceptClose ") + e.message;
+    } catch (const File::ExceptGetTime& e) {
+        return std::string("File::ExceptGetTime ") + e.message;
+    } catch (const File::ExceptSetTime& e) {
+        return std::string("File::ExceptSetTime ") + e.message;
+    } catch (const Exception& e) {
+        return std::string("Exception ") + (e.message ? e.message : "");
+    }
+    return std::string();
+}
+
+std::string CopyFailed(const char* source, const char* destination)
+{
+    return std::string("ExceptFileCopy ") + ExceptFileCopy(source, destination).message;
+}
+std::string OpenFailed(const char* name) { return std::string("File::ExceptOpen ") + File::ExceptOpen(name).message; }
+std::string CreateFailed(const char* name) { return std::string("File::ExceptCreate ") + File::ExceptCreate(name).message; }
+std::string CloseFailed(const char* name) { return std::string("File::ExceptClose ") + File::ExceptClose(name).message; }
+std::string GetTimeFailed(const char* name) { return std::string("File::ExceptGetTime ") + File::ExceptGetTime(name).message; }
+std::string SetTimeFailed(const char* name) { return std::string("File::ExceptSetTime ") + File::ExceptSetTime(name).message; }
+
+standin::Fault Fail(const char* function, int nth = 1, const char* pathContains = "")
+{
+    standin::Fault fault;
+    fault.function = function;
+    fault.nth = nth;
+    fault.pathContains = pathContains;
+    return fault;
+}
+
+// Everything that tells an installed file apart, and what lies beside it.
+struct Snapshot {
+    std::string contents;
+    DWORD attributes;
+    Times times;
+    std::string listing;
+};
+
+// The medium in A: with a packed GAME.EX_, and an older GAME.EXE installed
+// read-only in C:\App.
+class Installation {
+public:
+    Installation()
+    {
+        folder.Drive('A');
+        folder.Write(kPacked, Pack(kNewContents));
+        folder.SetWriteTime(kPacked, packedTime);
+        folder.Write(kInstalled, "the old game");
+        folder.SetWriteTime(kInstalled, Ticks(1997, 5, 1));
+        SetFileAttributesA(kInstalled, FILE_ATTRIBUTE_READONLY);
+    }
+
+    Snapshot Take()
+    {
+        return Snapshot{folder.Read(kInstalled), GetFileAttributesA(kInstalled), TimesOf(kInstalled),
+                        folder.Listing("C:\\App")};
+    }
+
+    void ExpectSame(const Snapshot& before)
+    {
+        const Snapshot after = Take();
+        EXPECT_EQ(before.contents, after.contents);
+        EXPECT_EQ(before.attributes, after.attributes);
+        EXPECT_EQ(before.times.creation, after.times.creation);
+        EXPECT_EQ(before.times.write, after.times.write);
+        EXPECT_EQ(before.listing, after.listing);
+    }
+
+    TestFolder folder;
+    const std::uint64_t packedTime = Ticks(1998, 3, 7, 9, 5, 2) + 1234567;
+};
+
+class FileCopyTest : public testing::Test, protected Installation {};
+
+// The names below a folder, sorted.
+std::string Sorted(const std::string& listing)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        const std::size_t blank = listing.find(' ', start);
+        const std::size_t end = blank == std::string::npos ? listing.size() : blank;
+        names.push_back(listing.substr(start, end - start));
+        start = end + 1;
+    }
+    std::sort(names.begin(), names.end());
+    std::string sorted;
+    for (const auto& name : names)
+        sorted += (sorted.empty() ? "" : " ") + name;
+    return sorted;
+}
+
+TEST_F(FileCopyTest, ExpandsAPackedFileOverAReadOnlyOneAndStampsAllThreeTimes)
+{
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    const Times times = TimesOf(kInstalled); // before reading it moves the host's access time
+    EXPECT_EQ(packedTime, times.creation);
+    EXPECT_EQ(packedTime, times.access);
+    EXPECT_EQ(packedTime, times.write);
+    EXPECT_EQ(kNewContents, folder.Read(kInstalled));
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(kInstalled));
+    EXPECT_EQ("GAME.EXE", folder.Listing("C:\\App"));
+    EXPECT_EQ(0, standin::OpenHandles());
+    EXPECT_EQ(0, standin::OpenLzHandles());
+}
+
+TEST_F(FileCopyTest, OnlyANameEndingInAnUnderscoreIsExpanded)
+{
+    const std::string packedBytes = Pack("contents");
+    const struct Case {
+        const char* source;
+        const char* destination;
+        std::string expected;
+    } cases[] = {
+        {"A:\\ABC.EX_", "C:\\App\\ABC.EXE", "contents"},
+        {"A:\\ABC.EXE", "C:\\App\\ABC.EXE", packedBytes},
+        {"A:\\A_B.DAT", "C:\\App\\A_B.DAT", packedBytes},
+        {"A:\\NEW.DA_", "C:\\App\\Sub\\NEW.DAT", "contents"},
+    };
+    folder.MakeDirectory("C:\\App\\Sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        folder.Write(c.source, packedBytes);
+        EXPECT_EQ("", Raised([&] { CopyFileExpanded(c.source, c.destination); }));
+        EXPECT_EQ(c.expected, folder.Read(c.destination));
+        EXPECT_EQ(DWORD(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(c.destination));
+    }
+    EXPECT_EQ("ABC.EXE A_B.DAT GAME.EXE Sub Sub/NEW.DAT", Sorted(folder.Listing("C:\\App")));
+}
+
+TEST_F(FileCopyTest, PlainCopyKeepsTheSourceTimeAndClearsReadOnly)
+{
+    folder.Write("A:\\README.TXT", "read me");
+    const std::uint64_t sourceTime = Ticks(1998, 12, 31, 23, 59, 59) + 1;
+    folder.SetWriteTime("A:\\README.TXT", sourceTime);
+    SetFileAttributesA("A:\\README.TXT", FILE_ATTRIBUTE_READONLY);
+    folder.Write("C:\\App\\README.TXT", "old");
+    SetFileAttributesA("C:\\App\\README.TXT", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+
+    EXPECT_EQ("", Raised([] { CopyFileExpanded("A:\\README.TXT", "C:\\App\\README.TXT"); }));
+    EXPECT_EQ("read me", folder.Read("C:\\App\\README.TXT"));
+    EXPECT_EQ(sourceTime, folder.WriteTime("C:\\App\\README.TXT"));
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA("C:\\App\\README.TXT"));
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_READONLY), GetFileAttributesA("A:\\README.TXT"));
+}
+
+TEST_F(FileCopyTest, MissingSourcesNameTheRightFiles)
+{
+    const Snapshot before = Take();
+    EXPECT_EQ(OpenFailed("A:\\MISSING.EX_"), Raised([] { CopyFileExpanded("A:\\MISSING.EX_", kInstalled); }));
+    ExpectSame(before);
+    EXPECT_EQ("ExceptFileCopy 'A:\\MISSING.EXE' 파일을\n 'C:\\App\\GAME.EXE' 파일에 복사할 수 없습니다.",
+              Raised([] { CopyFileExpanded("A:\\MISSING.EXE", kInstalled); }));
+    ExpectSame(before);
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
+TEST_F(FileCopyTest, ADestinationFolderThatIsMissingFailsBeforeAnythingIsWritten)
+{
+    folder.Write("A:\\PLAIN.DAT", "plain");
+    EXPECT_EQ(CreateFailed("C:\\Gone\\GAME.EXE"), Raised([] { CopyFileExpanded(kPacked, "C:\\Gone\\GAME.EXE"); }));
+    EXPECT_EQ(CopyFailed("A:\\PLAIN.DAT", "C:\\Gone\\PLAIN.DAT"),
+              Raised([] { CopyFileExpanded("A:\\PLAIN.DAT", "C:\\Gone\\PLAIN.DAT"); }));
+    EXPECT_FALSE(folder.Exists("C:\\Gone"));
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
+TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
+{
+    // Calls in order; "zu" names the temporary file beside the installed one.
+    const struct Case {
+        standin::Fault fault;
+        bool nt;
+        std::string raised;
+    } cases[] = {
+        {Fail("LZOpenFileA", 1), true, OpenFailed(kPacked)},
+        {Fail("CreateFileA", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Fail("ReadFile", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Fail("GetTempFileNameA"), true, CreateFailed(kInstalled)},
+        {Fail("LZOpenFileA", 2), true, CreateFailed(kInstalled)},
+        {Fail("CreateFileA", 2, "zu"), true, CreateFailed(kInstalled)},
+        {Fail("LZCopy"), true, CopyFailed(kPacked, kInstalled)},
+        {Fail("ReadFile", 2, "GAME.EX_"), true, CopyFailed(kPacked, kInstalled)},
+        {Fail("WriteFile", 1, "zu"), true, CopyFailed(kPacked, kInstalled)},
+        {Fail("CreateFileA", 2, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Fail("GetFileTime"), true, GetTimeFailed(kPacked)},
+        {Fail("CreateFileA", 3, "zu"), true, OpenFailed(kInstalled)},
+        {Fail("SetFileTime", 1, "zu"), true, SetTimeFailed(kInstalled)},
+        {Fail("CloseHandle", 3, "zu"), true, CloseFailed(kInstalled)},
+        {Fail("SetFileAttributesA", 1, "GAME.EXE"), true, CopyFailed(kPacked, kInstalled)},
+        {Fail("MoveFileExA"), true, CopyFailed(kPacked, kInstalled)},
+        // The 95 family moves the old file aside, the new one in.
+        {Fail("GetTempFileNameA", 2), false, CopyFailed(kPacked, kInstalled)},
+        {Fail("MoveFileA", 1), false, CopyFailed(kPacked, kInstalled)},
+        {Fail("MoveFileA", 2), false, CopyFailed(kPacked, kInstalled)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault.function + " #" + std::to_string(c.fault.nth) + " " + c.fault.pathContains +
+                     (c.nt ? "" : " (95 family)"));
+        Installation s;
+        standin::SetWindowsNT(c.nt);
+        const Snapshot before = s.Take();
+        standin::FailCall(c.fault);
+        EXPECT_EQ(c.raised, Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+        EXPECT_GE(standin::CallCount(c.fault.function), c.fault.nth);
+        standin::ClearFaults();
+        s.ExpectSame(before);
+        EXPECT_EQ(0, standin::OpenHandles());
+        EXPECT_EQ(0, standin::OpenLzHandles());
+    }
+}
+
+TEST(FileCopy, FailuresThatChangeNothingStillGiveTheWholeFile)
+{
+    const standin::Fault faults[] = {
+        Fail("LZClose", 1), Fail("LZClose", 2), Fail("CloseHandle", 2, "zu"), Fail("SetFileAttributesA", 1, "zu"),
+    };
+    for (const standin::Fault& fault : faults) {
+        SCOPED_TRACE(fault.function + " #" + std::to_string(fault.nth));
+        Installation s;
+        standin::FailCall(fault);
+        EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+        EXPECT_GE(standin::CallCount(fault.function), fault.nth);
+        EXPECT_EQ(kNewContents, s.folder.Read(kInstalled));
+        EXPECT_EQ(s.packedTime, s.folder.WriteTime(kInstalled));
+        EXPECT_EQ("GAME.EXE", s.folder.Listing("C:\\App"));
+    }
+}
+
+TEST(FileCopy, FailuresAfterThePutInPlaceLeaveTheWholeNewFile)
+{
+    // Stamping the installed file again, or closing, fails once the new file
+    // is in place: the error is raised, and the new file is whole, with the
+    // packed file's time stamped before it was put in place.
+    const struct Case {
+        standin::Fault fault;
+        std::string raised;
+    } cases[] = {
+        {Fail("CreateFileA", 1, "GAME.EXE"), OpenFailed(kInstalled)},
+        {Fail("SetFileTime", 1, "GAME.EXE"), SetTimeFailed(kInstalled)},
+        {Fail("CloseHandle", 1, "GAME.EXE"), CloseFailed(kInstalled)},
+        {Fail("CloseHandle", 2, "GAME.EX_"), CloseFailed(kPacked)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault.function + " " + c.fault.pathContains);
+        Installation s;
+        standin::FailCall(c.fault);
+        EXPECT_EQ(c.raised, Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+        standin::ClearFaults();
+        EXPECT_EQ(kNewContents, s.folder.Read(kInstalled));
+        EXPECT_EQ(s.packedTime, s.folder.WriteTime(kInstalled));
+        EXPECT_EQ(DWORD(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(kInstalled));
+        EXPECT_EQ("GAME.EXE", s.folder.Listing("C:\\App"));
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+}
+
+TEST_F(FileCopyTest, EveryFailureOfAPlainCopyLeavesTheInstalledFileAsItWas)
+{
+    folder.Write("A:\\GAME.EXE", "the new game");
+    const standin::Fault faults[] = {Fail("GetTempFileNameA"), Fail("CopyFileA"), Fail("MoveFileExA")};
+    for (const standin::Fault& fault : faults) {
+        SCOPED_TRACE(fault.function);
+        const Snapshot before = Take();
+        standin::FailCall(fault);
+        EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
+        standin::ClearFaults();
+        ExpectSame(before);
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+}
+
+TEST_F(FileCopyTest, TheNinetyFiveFamilyReplacesAReadOnlyFileToo)
+{
+    standin::SetWindowsNT(false);
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    EXPECT_EQ(kNewContents, folder.Read(kInstalled));
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(kInstalled));
+    EXPECT_EQ(packedTime, TimesOf(kInstalled).creation);
+    EXPECT_EQ("GAME.EXE", folder.Listing("C:\\App"));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// update-media pack IN OUT: packs IN into OUT in the format that the
+// platform's LZ expansion library reads.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/update-media/Commands.h"
+#include "tools/update-media/SzddPacker.h"
+
+namespace {
+
+bool ReadWhole(const std::string& path, std::vector<unsigned char>& data)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char block[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, file);
+        data.insert(data.end(), block, block + got);
+        if (got < sizeof block) {
+            ok = std::ferror(file) == 0;
+            break;
+        }
+        if (data.size() > szdd::kLargestInput)
+            break;
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool WriteWhole(const std::string& path, const std::vector<unsigned char>& data)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return true;
+    std::remove(path.c_str());
+    return false;
+}
+
+// The character that a packed name ("GAME.EX_") leaves out of the name it
+// expands to ("GAME.EXE"), when the names say so; 0 otherwise.
+unsigned char MissingCharacter(const std::string& in, const std::string& out)
+{
+    const std::string inName = std::filesystem::path(in).filename().string();
+    const std::string outName = std::filesystem::path(out).filename().string();
+    if (inName.empty() || outName.empty() || outName.back() != '_')
+        return 0;
+    return static_cast<unsigned char>(inName.back());
+}
+
+int RunPack(const std::vector<std::string>& args)
+{
+    const bool help = args.size() == 1 && args[0] == "--help";
+    if (args.size() != 2 || help) {
+        std::fprintf(help ? stdout : stderr,
+                     "usage: update-media pack IN OUT\n"
+                     "Packs IN into OUT for the platform's LZ expansion library (OUT is\n"
+                     "usually IN's name with its last character replaced by '_').\n");
+        return help ? 0 : 2;
+    }
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    std::vector<unsigned char> data;
+    if (!ReadWhole(in, data)) {
+        std::fprintf(stderr, "update-media pack: cannot read '%s'\n", in.c_str());
+        return 1;
+    }
+    if (data.size() > szdd::kLargestInput) {
+        std::fprintf(stderr, "update-media pack: '%s' is too large to pack (4 GB at most)\n", in.c_str());
+        return 1;
+    }
+    const std::vector<unsigned char> packed = szdd::Pack(data.data(), data.size(), MissingCharacter(in, out));
+    if (!WriteWhole(out, packed)) {
+        std::fprintf(stderr, "update-media pack: cannot write '%s'\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const CommandRegistration registration{"pack", RunPack, "pack a file for the LZ expansion library"};
+
+} // namespace
