@@ -218,6 +218,12 @@ TEST_F(PackCommand, FailuresNameTheFileAndUsageErrorsExitWithTwo)
     const ToolRun unwritable = RunTool({"pack", Path("IN"), Path("NO/SUCH/FOLDER/OUT_")});
     EXPECT_EQ(1, unwritable.status);
     EXPECT_NE(std::string::npos, unwritable.output.find("'" + Path("NO/SUCH/FOLDER/OUT_") + "'"));
+    for (const char* command : {"pack", "expand"}) {
+        const ToolRun same = RunTool({command, Path("IN"), root + "/./IN"});
+        EXPECT_EQ(1, same.status);
+        EXPECT_NE(std::string::npos, same.output.find("are the same file")) << same.output;
+        EXPECT_EQ("data", Read("IN"));
+    }
     EXPECT_EQ(2, RunTool({"pack", Path("IN")}).status);
     EXPECT_EQ(2, RunTool({"expand"}).status);
     EXPECT_EQ(0, RunTool({"pack", "--help"}).status);

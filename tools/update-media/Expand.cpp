@@ -5,14 +5,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "common/Platform.h"
 #include "tools/update-media/Commands.h"
 
 #ifndef _WIN32
-#include <filesystem>
-
 #include "standin/control.h"
 #endif
 
@@ -55,6 +54,11 @@ int RunExpand(const std::vector<std::string>& args)
                      "Expands IN into OUT as the engine does, and fails when the packed data\n"
                      "ends before or runs past the length in its header.\n");
         return help ? 0 : 2;
+    }
+    std::error_code ignored;
+    if (std::filesystem::equivalent(args[0], args[1], ignored)) {
+        std::fprintf(stderr, "update-media expand: '%s' and '%s' are the same file\n", args[0].c_str(), args[1].c_str());
+        return 1;
     }
     std::string message;
     if (!ExpandStrict(args[0], args[1], message)) {

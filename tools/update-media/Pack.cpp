@@ -67,6 +67,11 @@ int RunPack(const std::vector<std::string>& args)
     }
     const std::string& in = args[0];
     const std::string& out = args[1];
+    std::error_code ignored;
+    if (std::filesystem::equivalent(in, out, ignored)) {
+        std::fprintf(stderr, "update-media pack: '%s' and '%s' are the same file\n", in.c_str(), out.c_str());
+        return 1;
+    }
     std::vector<unsigned char> data;
     if (!ReadWhole(in, data)) {
         std::fprintf(stderr, "update-media pack: cannot read '%s'\n", in.c_str());
