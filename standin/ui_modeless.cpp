@@ -8,8 +8,7 @@
 namespace standin {
 namespace {
 
-constexpr UINT InitDialogMessage = 0x0110; // WM_INITDIALOG
-constexpr UINT DestroyMessage = 0x0002;    // WM_DESTROY
+constexpr UINT DestroyMessage = 0x0002; // WM_DESTROY
 
 struct Modeless {
     DLGPROC procedure;
@@ -52,8 +51,8 @@ HWND WINAPI CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     State().journal.push_back(ModelessDialog{static_cast<unsigned>(id), owner, false, {}});
     State().windows.push_back(Modeless{procedure, State().journal.size() - 1});
     HWND window = reinterpret_cast<HWND>(&State().windows.back());
-    State().journal.back().messages.push_back(InitDialogMessage);
-    procedure(window, InitDialogMessage, 0, param);
+    State().journal.back().messages.push_back(WM_INITDIALOG);
+    procedure(window, WM_INITDIALOG, 0, param);
     return window;
 }
 

@@ -1,13 +1,13 @@
 // Modeless dialogs of the stand-in, as the launcher's preparing dialog uses
 // them: created visible from a template, never given a message loop, and
-// destroyed by the program or left to go with the process.
+// destroyed by the program or left to go with the process. Their handles are
+// not windows of the modal dialog manager (standin/ui.h): calls there that
+// take a window refuse them (UpdateWindow answers FALSE), as they would a
+// window of another thread.
 #pragma once
 
 #include "standin/base.h"
-
-typedef INT_PTR(CALLBACK* DLGPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-#define SW_SHOWNORMAL 1
+#include "standin/ui.h"
 
 // Creates the dialog of an integer template id, sends its procedure
 // WM_INITDIALOG with param and returns the window; fails (null, last error
@@ -17,13 +17,3 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
 // Sends WM_DESTROY and closes a window made by CreateDialogParamA; FALSE
 // with ERROR_INVALID_WINDOW_HANDLE for any other or a closed one.
 BOOL WINAPI DestroyWindow(HWND window);
-
-#define ERROR_INVALID_WINDOW_HANDLE 1400L
-
-// Until the stand-in's message boxes land in ui.h: the declarations the
-// launcher compiles against (no definitions; nothing links them yet).
-#ifndef MB_ICONERROR
-#define MB_ICONERROR 0x00000010L
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-BOOL WINAPI UpdateWindow(HWND window);
-#endif
