@@ -6,6 +6,7 @@ platform's expansion library reads. Packing is done by `mscompress` (a packer
 nobody here wrote) or by the makers' tool `update-media pack`.
 """
 import calendar
+import hashlib
 import os
 import subprocess
 import tempfile
@@ -83,6 +84,17 @@ def pattern(seed, length):
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
         run = b"ZEMA" if state % 3 == 0 else bytes([(state >> 16) & 0xFF]) * (state % 7 + 1)
         out += run
+    return bytes(out[:length])
+
+
+def noise(seed, length):
+    """Deterministic bytes that do not compress, as sound or pictures already
+    packed by their own format."""
+    out = bytearray()
+    block = 0
+    while len(out) < length:
+        out += hashlib.sha256(b"%d:%d" % (seed, block)).digest()
+        block += 1
     return bytes(out[:length])
 
 

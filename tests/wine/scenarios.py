@@ -6,16 +6,19 @@ true afterwards: the transcript of every box and dialog (expected/<name>.txt),
 the installed files with their bytes and last-write times, the temp folder,
 the deletion scheduled for the restart, and the temp folder after it.
 """
-from media import (TIME_LATER, TIME_NEW, TIME_OLD, Packed, info_file, pattern, sample_registry, split)
+from media import (TIME_LATER, TIME_NEW, TIME_OLD, Packed, info_file, noise, pattern, sample_registry, split)
 
 README = ("샘플 타이틀 업데이트 안내\r\n"
           "이 디스크는 샘플 타이틀을 최신 버전으로 바꿉니다.\r\n").encode("cp949")
 README_OLD = "샘플 타이틀 1.0\r\n".encode("cp949")
+NOTES = "바뀐 점: 소리 파일을 고쳤습니다.\r\n".encode("cp949")
 MAIN_EXE = pattern(1, 5000)
 DATA_PAK = pattern(2, 12000)
 VOICE_DAT = pattern(3, 3000)
 MOVIE_AVI = pattern(4, 7000)
 SETUP_LOG = b"installed\r\n"
+# Mostly noise, so that packed it is still larger than the room left on disk 1.
+BIG_PAK = b"".join(noise(block, 3600) + pattern(block, 400) for block in range(300))
 
 
 class Scenario:
@@ -26,6 +29,9 @@ class Scenario:
         self.engine_bytes = None    # or these bytes as "Brevant.bin"
         self.info = None            # the info file's bytes
         self.disks = {}             # disk number -> {name: bytes or Packed}
+        self.manifest = None        # or manifest lines: `update-media build` makes the medium
+        self.new_files = {}         # the maker's new files (time TIME_NEW), beside the manifest
+        self.built = None           # disk number -> the names build must lay on that disk
         self.one_directory = False  # every disk's files on A: at once
         self.registry = ""          # REGEDIT4 text of the installation
         self.install_dir = "C:\\SAMPLE"
@@ -38,6 +44,10 @@ class Scenario:
         self.pending = False        # the engine's copy scheduled for deletion (NT way)
         self.wininit = False        # the same through WININIT.INI (95 family)
         self.__dict__.update(fields)
+
+    @property
+    def needs_tool(self):
+        return self.manifest is not None
 
     @property
     def needs_engine(self):
@@ -154,4 +164,29 @@ SCENARIOS = [
         after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], wininit=True),
+    Scenario(
+        "built_medium",
+        "a medium made by update-media build from a manifest: two floppies, packed files, a packed file "
+        "split over both disks, a file in a folder, a Korean install name",
+        manifest=["# the sample update, as a maker writes it",
+                  "APPNAME = 샘플 타이틀",
+                  "REGISTRY = SampleApp",
+                  "ZELVANREGISTRY = SampleExpansion",
+                  "MODE = NORMAL",
+                  "no    new/readme.txt > README.TXT",
+                  "auto  new/notes.txt  > 안내.TXT",
+                  "yes   new/main.exe   > MAIN.EXE",
+                  "yes   new/data.pak   > DATA.PAK",
+                  "no    new/voice.dat  > SOUND\\VOICE.DAT > SOUND\\VOICE.DAT"],
+        new_files={"new\\readme.txt": README, "new\\notes.txt": NOTES, "new\\main.exe": MAIN_EXE,
+                   "new\\data.pak": BIG_PAK, "new\\voice.dat": VOICE_DAT},
+        built={1: ["Brevant.bin", "Corvell.exe", "Corvell.fix", "DATA.PA1_", "F002.TXT", "MAIN.EX_", "README.TXT",
+                   "disk1.fix"],
+               2: ["DATA.PA2_", "SOUND\\VOICE.DAT", "disk2.fix"]},
+        registry=worked_registry(), installed=WORKED_INSTALLED, folders=["SOUND"],
+        script="click 6\ndisk D:\\2\nclick 1\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "안내.TXT": (NOTES, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW),
+               "DATA.PAK": (BIG_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
 ]
