@@ -1,0 +1,133 @@
+// A failure while the entries are applied ends the run with its error box
+// and the restart notice. The entries before stay applied, the bar does not
+// step for the failed one, and the installed file it was replacing is
+// exactly as it was: contents, time and attributes, with no temporary file
+// left beside it.
+#include "tests/scenario/Scenario.h"
+
+#include <cstdio>
+
+#include "common/Platform.h"
+#include "standin/control.h"
+
+namespace {
+
+using standin::Reply;
+
+struct Case {
+    const char* what;
+    bool nt;
+    standin::Fault fault;
+    const char* box;       // the error box's line
+    const char* tempFiles; // what stays in the temp directory
+};
+
+class Failure : public Scenario {
+protected:
+    // A first entry that is applied, then the one that fails, then one that
+    // is never reached.
+    void Medium3(const std::string& failing)
+    {
+        Info({u8"APPNAME=판타지", "REGISTRY=Fantasy", "1:FIRST.TXT", failing, "1:LAST.TXT"});
+        InsertDisk(1);
+        InsertDisk(2);
+        InsertDisk(3);
+        Medium("FIRST.TXT", "first");
+        Medium("LAST.TXT", "last");
+    }
+
+    void Check(const Case& c, const std::string& installedName, const std::string& installedBytes)
+    {
+        EXPECT_EQ(Shown(), (Start() + AskedYes() + Lines{"bar range 0-3", "bar step 1", "bar 1", c.box} + RestartEnd()));
+        EXPECT_EQ(InstalledBytes("FIRST.TXT"), "first");
+        EXPECT_FALSE(IsInstalled("LAST.TXT"));
+        EXPECT_EQ(InstalledBytes(installedName), installedBytes);
+        EXPECT_EQ(folder.WriteTime("C:\\GAME\\" + installedName), Ticks(1997, 1, 1));
+        EXPECT_EQ(GetFileAttributesA(("C:\\GAME\\" + installedName).c_str()), FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(Files("C:\\GAME"), "FIRST.TXT " + installedName);
+        EXPECT_EQ(Files("C:\\TEMP"), c.tempFiles);
+        EXPECT_EQ(ScheduledDeletion(), c.nt ? "NT C:\\TEMP\\Brevant.bin;"
+                                            : "C:\\WINDOWS\\WININIT.INI [rename] NUL=C:\\TEMP\\Brevant.bin;");
+    }
+
+    // The installed file, read-only, older than the new one; the platform;
+    // the fault. The counts of the faults start with the first entry's copy
+    // (its put in place is the first move into C:\GAME).
+    void Prepare(const Case& c, const std::string& installedName)
+    {
+        const std::string installed = "C:\\GAME\\" + installedName;
+        SetFileAttributesA(installed.c_str(), FILE_ATTRIBUTE_NORMAL);
+        Installed(installedName, "installed", Ticks(1997, 1, 1));
+        SetFileAttributesA(installed.c_str(), FILE_ATTRIBUTE_READONLY);
+        standin::SetWindowsNT(c.nt);
+        if (!c.fault.function.empty())
+            standin::FailCall(c.fault);
+        standin::Script({Reply(IDYES), Reply(IDOK), Reply(IDOK)});
+    }
+};
+
+TEST_F(Failure, InAOnePartEntry)
+{
+    const Case cases[] = {
+        {"expansion fails", true, {"LZCopy", 1, false, "", ERROR_READ_FAULT},
+         u8"box 0x10 'A:\\MAIN.EX_' 파일을\\n 'C:\\GAME\\MAIN.EXE' 파일에 복사할 수 없습니다. = 1", ""},
+        {"putting in place fails on NT", true, {"MoveFileExA", 2, false, "C:\\GAME\\", ERROR_ACCESS_DENIED},
+         u8"box 0x10 'A:\\MAIN.EX_' 파일을\\n 'C:\\GAME\\MAIN.EXE' 파일에 복사할 수 없습니다. = 1", ""},
+        {"moving in fails on the 95 family", false, {"MoveFileA", 3, false, "C:\\GAME\\", ERROR_ACCESS_DENIED},
+         u8"box 0x10 'A:\\MAIN.EX_' 파일을\\n 'C:\\GAME\\MAIN.EXE' 파일에 복사할 수 없습니다. = 1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Medium3("2:MAIN.EX_>MAIN.EXE");
+        PackedMedium("MAIN.EX_", "new main", Ticks(1998, 1, 1));
+        Prepare(c, "MAIN.EXE");
+        Run();
+        Check(c, "MAIN.EXE", "installed");
+    }
+}
+
+TEST_F(Failure, InTheMiddleOfASplitEntry)
+{
+    const Case cases[] = {
+        {"reading part 2", true, {"ReadFile", 1, false, "C:\\TEMP\\MOVIE.AVI2", ERROR_READ_FAULT},
+         u8"box 0x10 'C:\\TEMP\\MOVIE.AVI2' 파일을 읽을 수 없습니다. = 1", "MOVIE.AVI2 MOVIE.AVI3"},
+        {"writing part 2", true, {"WriteFile", 2, false, "C:\\GAME\\", ERROR_WRITE_FAULT},
+         u8"box 0x10 'C:\\GAME\\MOVIE.AVI' 파일을 써 넣을 수 없습니다. = 1", "MOVIE.AVI2 MOVIE.AVI3"},
+        {"putting in place", true, {"MoveFileExA", 2, false, "C:\\GAME\\", ERROR_ACCESS_DENIED},
+         u8"box 0x10 'C:\\GAME\\MOVIE.AVI' 파일을 써 넣을 수 없습니다. = 1", ""},
+        {"moving in on the 95 family", false, {"MoveFileA", 3, false, "C:\\GAME\\", ERROR_ACCESS_DENIED},
+         u8"box 0x10 'C:\\GAME\\MOVIE.AVI' 파일을 써 넣을 수 없습니다. = 1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Medium3("1+2+3:MOVIE.AVI>MOVIE.AVI");
+        Medium("MOVIE.AVI1", "one ", Ticks(1998, 1, 1));
+        Medium("MOVIE.AVI2", "two ", Ticks(1998, 1, 2));
+        Medium("MOVIE.AVI3", "three", Ticks(1998, 1, 3));
+        folder.MakeDirectory("C:\\TEMP");
+        for (const char* part : {"MOVIE.AVI1", "MOVIE.AVI2", "MOVIE.AVI3"})
+            std::remove(standin::HostPath(std::string("C:\\TEMP\\") + part).c_str());
+        Prepare(c, "MOVIE.AVI");
+        Run();
+        Check(c, "MOVIE.AVI", "installed");
+    }
+}
+
+TEST_F(Failure, BeforeTheJoinLeavesEveryPartGathered)
+{
+    // Part 3 is missing on its disk: the parts before it stay in the temp
+    // directory, the installed file is not touched.
+    const Case c{"part 3 missing", true, {"", 1, false, "", 0},
+                 u8"box 0x10 'A:\\MOVIE.AVI3' 파일을\\n 'C:\\TEMP\\MOVIE.AVI3' 파일에 복사할 수 없습니다. = 1",
+                 "MOVIE.AVI1 MOVIE.AVI2"};
+    Medium3("1+2+3:MOVIE.AVI>MOVIE.AVI");
+    Medium("MOVIE.AVI1", "one ");
+    Medium("MOVIE.AVI2", "two ");
+    Prepare(c, "MOVIE.AVI");
+    Run();
+    Check(c, "MOVIE.AVI", "installed");
+}
+
+} // namespace

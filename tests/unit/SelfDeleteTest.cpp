@@ -1,0 +1,136 @@
+// The engine schedules its own file for deletion at restart only when it
+// runs from the temp directory (the launcher's copy): on NT by a delayed
+// MoveFileExA, on the 95 family by a NUL= line in WININIT.INI.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/Platform.h"
+#include "engine/shell/UpdateRun.h"
+#include "standin/control.h"
+#include "standin/system_control.h"
+#include "standin/ui_control.h"
+
+namespace {
+
+class SelfDelete : public ::testing::Test {
+protected:
+    void SetUp() override { standin::Reset(); }
+    void TearDown() override { standin::Reset(); }
+
+    // The path scheduled, in whichever way; empty when none.
+    static std::string Scheduled()
+    {
+        std::string path;
+        for (const auto& pending : standin::PendingRenames()) {
+            EXPECT_TRUE(pending.newName.empty());
+            path += pending.existing;
+        }
+        for (const auto& write : standin::ProfileWrites()) {
+            EXPECT_EQ(write.section, "rename");
+            EXPECT_EQ(write.key, "NUL");
+            EXPECT_EQ(write.fileName, "C:\\WINDOWS\\WININIT.INI");
+            path += write.value;
+        }
+        return path;
+    }
+};
+
+TEST_F(SelfDelete, OnlyTheCopyInTheTempDirectory)
+{
+    struct Case {
+        const char* engine;
+        const char* temp;
+        bool scheduled;
+    } cases[] = {
+        {"C:\\TEMP\\Brevant.bin", "C:\\TEMP\\", true},
+        {"c:\\temp\\BREVANT.BIN", "C:\\TEMP\\", true},        // letter case does not count
+        {"C:\\TEMP\\Brevant.bin", "C:\\TEMP", true},          // nor the trailing backslash
+        {"C:\\Brevant.bin", "C:\\", true},                    // a root as temp directory
+        {"C:\\WINDOWS\\TEMP\\임시\\Brevant.bin", "C:\\WINDOWS\\TEMP\\임시\\", true},
+        {"A:\\Brevant.bin", "C:\\TEMP\\", false},             // started from the medium
+        {"C:\\TEMP\\SUB\\Brevant.bin", "C:\\TEMP\\", false},  // below the temp directory
+        {"C:\\TEMPX\\Brevant.bin", "C:\\TEMP\\", false},
+        {"C:\\TEMP\\Brevant.bin", "C:\\TEMP\\X\\", false},
+    };
+    for (bool nt : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.engine) + " in " + c.temp + (nt ? " on NT" : " on 95"));
+            standin::Reset();
+            standin::SetWindowsNT(nt);
+            standin::SetModuleFileName(c.engine);
+            standin::SetTempPath(c.temp);
+            ScheduleSelfDelete();
+            EXPECT_EQ(Scheduled(), c.scheduled ? c.engine : "");
+            // NT never touches WININIT.INI; the 95 family has no delayed move.
+            EXPECT_EQ(standin::PendingRenames().size(), c.scheduled && nt ? 1u : 0u);
+            EXPECT_EQ(standin::ProfileWrites().size(), c.scheduled && !nt ? 1u : 0u);
+            EXPECT_TRUE(standin::UiJournal().empty());
+        }
+    }
+}
+
+TEST_F(SelfDelete, WininitInTheWindowsDirectory)
+{
+    standin::SetWindowsNT(false);
+    standin::SetWindowsDirectory("D:\\WIN95\\");
+    ScheduleSelfDelete();
+    ASSERT_EQ(standin::ProfileWrites().size(), 1u);
+    EXPECT_EQ(standin::ProfileWrites()[0].fileName, "D:\\WIN95\\WININIT.INI");
+    EXPECT_EQ(standin::ProfileWrites()[0].value, "C:\\TEMP\\Brevant.bin");
+}
+
+TEST_F(SelfDelete, AFailedVersionQueryCountsAsThe95Family)
+{
+    standin::FailCall({"GetVersionExA", 1, true, ""});
+    ScheduleSelfDelete();
+    EXPECT_TRUE(standin::PendingRenames().empty());
+    EXPECT_EQ(standin::ProfileWrites().size(), 1u);
+}
+
+TEST_F(SelfDelete, FailuresScheduleNothingAndReportNothing)
+{
+    struct Case {
+        bool nt;
+        const char* function;
+    } cases[] = {
+        {true, "GetModuleFileNameA"},  {true, "GetTempPathA"},         {true, "MoveFileExA"},
+        {false, "GetModuleFileNameA"}, {false, "GetTempPathA"},        {false, "GetWindowsDirectoryA"},
+        {false, "WritePrivateProfileStringA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        standin::Reset();
+        standin::SetWindowsNT(c.nt);
+        standin::FailCall({c.function, 1, true, ""});
+        ScheduleSelfDelete();
+        EXPECT_TRUE(standin::PendingRenames().empty());
+        EXPECT_TRUE(standin::ProfileWrites().empty());
+        EXPECT_TRUE(standin::UiJournal().empty());
+    }
+}
+
+TEST_F(SelfDelete, NoPathIsCut)
+{
+    // A Windows directory too long for "\WININIT.INI" writes nowhere rather
+    // than into a cut path; a module name that does not fit is not acted on.
+    standin::SetWindowsNT(false);
+    const std::string longDirectory = "C:\\" + std::string(246, 'w');
+    standin::SetWindowsDirectory(longDirectory);
+    ScheduleSelfDelete();
+    EXPECT_TRUE(standin::ProfileWrites().empty());
+
+    standin::SetWindowsDirectory("C:\\" + std::string(244, 'w')); // 247 + 12 = 259: fits
+    ScheduleSelfDelete();
+    ASSERT_EQ(standin::ProfileWrites().size(), 1u);
+    EXPECT_EQ(standin::ProfileWrites()[0].fileName.size(), 259u);
+
+    standin::Reset();
+    const std::string longTemp = "C:\\" + std::string(250, 't') + "\\";
+    standin::SetTempPath(longTemp);
+    standin::SetModuleFileName(longTemp + "Brevant.bin");
+    ScheduleSelfDelete();
+    EXPECT_TRUE(standin::PendingRenames().empty());
+}
+
+} // namespace
