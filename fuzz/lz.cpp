@@ -4,8 +4,8 @@
 // What they expand is compared with the tests' straightforward reading of
 // packed data, a byte at a time through the window; a file that is not
 // packed must come out unchanged. The engine's copy must put exactly that
-// in place, or raise and leave the installed file as it was, and leave no
-// temporary file and no open handle behind. update-media's strict expansion
+// in place when its length is the header's, or raise and leave the
+// installed file as it was; it leaves no temporary file and no open handle. update-media's strict expansion
 // must accept exactly the files whose data fills the header's length.
 #include <cstdint>
 #include <cstring>
@@ -100,8 +100,12 @@ void CheckCopy(FuzzFolder& folder, const Expected& expected)
         raised = true;
     }
     ExpectNoOpenHandles("CopyFileExpanded");
-    if (raised != expected.unknownMethod)
-        Broken(raised ? "CopyFileExpanded raised" : "CopyFileExpanded expanded a file of an unknown method");
+    // Refused: an unknown method, and expanded data of another length than
+    // the header gives (a cut or damaged packed file).
+    const bool refuse = expected.unknownMethod ||
+                        (expected.packed && static_cast<std::int64_t>(expected.data.size()) != expected.length);
+    if (raised != refuse)
+        Broken(raised ? "CopyFileExpanded raised" : "CopyFileExpanded put in place data it must refuse");
     const std::string installed = folder.Read("C:\\APP\\OUT.DAT");
     if (installed != (raised ? kOld : expected.data))
         Broken("the installed file is neither the old one nor the expanded one");
