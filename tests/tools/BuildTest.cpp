@@ -1,0 +1,641 @@
+// The disk planner and update-media build: FAT counting, names on the
+// medium, and media built from a manifest, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/support/TestFolder.h"
+#include "tools/update-media/Build.h"
+#include "tools/update-media/DiskPlan.h"
+#include "tools/update-media/MediaError.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- names and FAT counting ------------------------------------------------
+
+TEST(Plan, NamesOnTheMedium)
+{
+    struct Case {
+        const char* name;
+        const char* packed;
+        const char* part3;
+        const char* tempPart3;
+    };
+    const Case cases[] = {
+        {"DATA.PAK", "DATA.PA_", "DATA.PAK3", "DATA.PAK3"},
+        {"DATA.PA_", "DATA.PA_", "DATA.PA3_", "DATA.PA3"},
+        {"README", "README_", "README3", "README3"},
+        {"README_", "README_", "README3_", "README3"},
+        {"X.C_", "X.C_", "X.C3_", "X.C3"},
+        {"X.C", "X.C_", "X.C3", "X.C3"},
+        {"LONG.JSON", "LONG.JSO_", "LONG.JSON3", "LONG.JSON3"},
+        {"A.B\\C", "A.B\\C_", "A.B\\C3", "A.B\\C3"},
+        {"SOUND\\VOICE.DAT", "SOUND\\VOICE.DA_", "SOUND\\VOICE.DAT3", "SOUND\\VOICE.DAT3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PackedName(c.name), c.packed) << c.name;
+        EXPECT_EQ(PartName(c.name, 3), c.part3) << c.name;
+        EXPECT_EQ(TempPartName(c.name, 3), c.tempPart3) << c.name;
+    }
+    EXPECT_EQ(PartName("DATA.PA_", 12), "DATA.PA12_");
+    EXPECT_EQ(MarkerName(12), "disk12.fix");
+}
+
+TEST(Plan, DirectoryEntriesOfANameAsFatCountsThem)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"README.TXT", 1},  {"README", 1},       {"A", 1},         {"DATA.PA_", 1},
+        {"DATA.PA1_", 2},   // a four-letter extension needs a long name
+        {"readme.txt", 2},  // so does lower case
+        {"Corvell.exe", 2}, {"disk1.fix", 2},    {"A.B.C", 2},     {"ABCDEFGHI", 2},
+        {"ABCDEFGHIJKLM", 2}, {"ABCDEFGHIJKLMN", 3}, {"MY FILE.TXT", 2},
+        {"\xED\x95\x9C.TXT", 2}, // UTF-8: one character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DirectoryEntries(c.first), c.second) << c.first;
+}
+
+TEST(Plan, ADiskFillsToTheByte)
+{
+    FatDisk disk(DiskGeometry{10 * ClusterSize, 16});
+    EXPECT_EQ(disk.Room("A.DAT"), static_cast<std::int64_t>(10 * ClusterSize));
+    EXPECT_TRUE(disk.Fits("A.DAT", 10 * ClusterSize));
+    EXPECT_FALSE(disk.Fits("A.DAT", 10 * ClusterSize + 1));
+    disk.Add("A.DAT", 3 * ClusterSize + 1); // takes four whole clusters
+    EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize);
+    disk.Add("EMPTY.DAT", 0); // no cluster, one entry
+    EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize);
+    EXPECT_EQ(disk.RootEntriesUsed(), 2);
+    EXPECT_EQ(disk.Room("B.DAT"), static_cast<std::int64_t>(6 * ClusterSize));
+}
+
+TEST(Plan, AFolderTakesAClusterAndAnEntryAndGrowsBySixteenEntries)
+{
+    FatDisk disk(DiskGeometry{100 * ClusterSize, 224});
+    disk.Add("SOUND\\A.DAT", 0);
+    EXPECT_EQ(disk.UsedBytes(), ClusterSize); // the folder's own cluster
+    EXPECT_EQ(disk.RootEntriesUsed(), 1);     // only the folder is in the root
+    for (int i = 1; i < 14; ++i)
+        disk.Add("sound\\B" + std::to_string(i) + ".DAT", 0); // the same folder, any case
+    EXPECT_EQ(disk.UsedBytes(), ClusterSize); // ".", ".." and 14 files: 16 entries
+    disk.Add("SOUND\\LAST.DAT", 0);
+    EXPECT_EQ(disk.UsedBytes(), 2 * ClusterSize);
+    disk.Add("SOUND\\DEEP\\X.DAT", 1);
+    EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize); // one more folder, one file cluster
+    EXPECT_EQ(disk.RootEntriesUsed(), 1);
+}
+
+TEST(Plan, TheRootHoldsItsEntriesAndNoMore)
+{
+    FatDisk disk(DiskGeometry{FloppyBytes, 224});
+    for (int i = 0; i < 223; ++i)
+        disk.Add("F" + std::to_string(i), 1);
+    EXPECT_TRUE(disk.Fits("LAST", 1));
+    EXPECT_FALSE(disk.Fits("A LONG NAME.TXT", 1)); // needs two entries
+    EXPECT_EQ(disk.Room("A LONG NAME.TXT"), -1);
+    disk.Add("LAST", 1);
+    EXPECT_FALSE(disk.Fits("MORE", 0));
+    EXPECT_FALSE(disk.Fits("SUB\\MORE", 0)); // a folder needs a root entry too
+}
+
+// ---- the planner -------------------------------------------------------------
+
+PlanInput Plain(const std::string& name, std::uint64_t size)
+{
+    PlanInput input;
+    input.mediumName = name;
+    input.size = size;
+    input.plainSize = size;
+    input.where = "m:1: ";
+    return input;
+}
+
+std::uint64_t NoPacking(std::size_t, std::uint64_t, std::uint64_t)
+{
+    ADD_FAILURE() << "a plain file was packed";
+    return 0;
+}
+
+// The parts of every file cover it from its first byte to its last, in order.
+void ExpectWholeCover(const DiskPlan& plan, const std::vector<PlanInput>& inputs)
+{
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::uint64_t at = 0;
+        for (const PlacedPart& part : plan.files[i]) {
+            EXPECT_EQ(part.offset, at) << inputs[i].mediumName;
+            at += part.length;
+        }
+        EXPECT_EQ(at, inputs[i].plainSize) << inputs[i].mediumName;
+    }
+}
+
+const std::vector<FixedFile> Programs = {{"Corvell.exe", 30000}, {"Brevant.bin", 100000}, {"Corvell.fix", 300}};
+// What disk 1 has left for files after the markers and programs (all
+// shorter than a cluster's worth of entries): 59 + 196 + 1 clusters.
+constexpr std::uint64_t Disk1Room = FloppyBytes - (59 + 196 + 1) * ClusterSize;
+
+TEST(Plan, AFileThatFitsExactlyIsNotSplit)
+{
+    const std::vector<PlanInput> inputs = {Plain("EXACT.DAT", Disk1Room)};
+    const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
+    EXPECT_EQ(plan.diskCount, 1);
+    ASSERT_EQ(plan.files[0].size(), 1u);
+    EXPECT_EQ(plan.files[0][0].mediumName, "EXACT.DAT");
+    EXPECT_EQ(plan.disks[0].usedBytes, FloppyBytes); // full to the byte
+}
+
+TEST(Plan, OneByteMoreIsCutAtTheDisksEnd)
+{
+    const std::vector<PlanInput> inputs = {Plain("EXACT.DAT", Disk1Room + 1), Plain("NEXT.DAT", 10)};
+    const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
+    ASSERT_EQ(plan.files[0].size(), 2u);
+    // The part's longer name costs a second entry in the root, no cluster.
+    EXPECT_EQ(plan.files[0][0].mediumName, "EXACT.DAT1");
+    EXPECT_EQ(plan.files[0][0].length, Disk1Room);
+    EXPECT_EQ(plan.files[0][1].disk, 2);
+    EXPECT_EQ(plan.files[0][1].mediumName, "EXACT.DAT2");
+    EXPECT_EQ(plan.files[0][1].length, 1u);
+    EXPECT_EQ(plan.files[1][0].disk, 2); // later files follow on the last disk
+    EXPECT_EQ(plan.disks[0].usedBytes, FloppyBytes);
+    ExpectWholeCover(plan, inputs);
+}
+
+TEST(Plan, AFileLargerThanTwoDisksSpansThree)
+{
+    const std::vector<PlanInput> inputs = {Plain("SMALL.TXT", 1000), Plain("MOVIE.AVI", 3 * FloppyBytes - 400000)};
+    const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
+    EXPECT_EQ(plan.diskCount, 3);
+    ASSERT_EQ(plan.files[1].size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plan.files[1][i].disk, i + 1);
+        EXPECT_EQ(plan.files[1][i].mediumName, "MOVIE.AVI" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(plan.disks[0].usedBytes, FloppyBytes);
+    EXPECT_EQ(plan.disks[1].usedBytes, FloppyBytes);
+    EXPECT_EQ(plan.files[1][1].length, FloppyBytes); // disk 2 holds its marker (no cluster) and the part
+    ExpectWholeCover(plan, inputs);
+}
+
+TEST(Plan, ManySmallFilesFillTheRootThenTheNextDisk)
+{
+    std::vector<PlanInput> inputs;
+    for (int i = 0; i < 400; ++i)
+        inputs.push_back(Plain("F" + std::to_string(i) + ".DAT", 100));
+    const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
+    EXPECT_EQ(plan.diskCount, 2);
+    // disk 1: its marker and the three programs take 8 entries (long names).
+    int onDisk1 = 0;
+    for (const auto& parts : plan.files) {
+        ASSERT_EQ(parts.size(), 1u); // never split: each fits a fresh disk whole
+        onDisk1 += parts[0].disk == 1;
+    }
+    EXPECT_EQ(onDisk1, 224 - 8);
+    EXPECT_EQ(plan.disks[0].rootEntries, 224);
+    EXPECT_EQ(plan.disks[1].rootEntries, 2 + (400 - onDisk1));
+}
+
+TEST(Plan, AFileInAFolderIsNeverSplit)
+{
+    std::vector<PlanInput> inputs = {Plain("FILL.DAT", Disk1Room - 10 * ClusterSize), Plain("SOUND\\VOICE.DAT", 100 * ClusterSize)};
+    inputs[1].splittable = false;
+    const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
+    ASSERT_EQ(plan.files[1].size(), 1u);
+    EXPECT_EQ(plan.files[1][0].disk, 2);
+
+    inputs[1].size = inputs[1].plainSize = FloppyBytes;
+    try {
+        PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
+        FAIL() << "no error";
+    } catch (const MediaError& error) {
+        EXPECT_STREQ(error.message, "m:1: SOUND\\VOICE.DAT does not fit an empty disk, and a file in a folder on the medium "
+                                    "cannot be split: give it a medium name without a folder");
+    }
+}
+
+TEST(Plan, NineteenPartsAtMost)
+{
+    const DiskGeometry small{4 * ClusterSize, 16};
+    // Every disk holds four clusters of the file: its empty marker takes none.
+    std::vector<PlanInput> inputs = {Plain("BIG.DAT", 19 * 4 * ClusterSize)};
+    const DiskPlan plan = PlanDisks(small, {}, inputs, NoPacking);
+    EXPECT_EQ(plan.files[0].size(), 19u);
+    inputs[0].size = inputs[0].plainSize += 1;
+    try {
+        PlanDisks(small, {}, inputs, NoPacking);
+        FAIL() << "no error";
+    } catch (const MediaError& error) {
+        EXPECT_STREQ(error.message, "m:1: BIG.DAT would need more than 19 parts: make the disks larger (--disk-size)");
+    }
+}
+
+TEST(Plan, PackedPartsAreCutToFitWhenPackedByThemselves)
+{
+    // A stand-in packer that halves its input, plus the 14-byte header.
+    const PackedSizeFunction half = [](std::size_t, std::uint64_t, std::uint64_t length) { return 14 + (length + 1) / 2; };
+    PlanInput input = Plain("DATA.PA_", 14 + 2 * FloppyBytes);
+    input.plainSize = 4 * FloppyBytes;
+    input.packed = true;
+    const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, {input}, half);
+    ASSERT_EQ(plan.files[0].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const PlacedPart& part = plan.files[0][i];
+        EXPECT_EQ(part.mediumName, "DATA.PA" + std::to_string(i + 1) + "_");
+        EXPECT_EQ(part.size, 14 + (part.length + 1) / 2);
+    }
+    // Each full disk is filled to within its last cluster.
+    EXPECT_EQ(plan.disks[0].usedBytes, FloppyBytes);
+    EXPECT_EQ(plan.disks[1].usedBytes, FloppyBytes);
+    EXPECT_GT(plan.files[0][1].size, FloppyBytes - ClusterSize);
+    ExpectWholeCover(plan, {input});
+}
+
+TEST(Plan, OneFolderHasNoLimit)
+{
+    const std::vector<PlanInput> inputs = {Plain("HUGE.DAT", 100 * FloppyBytes), Plain("MORE.DAT", 5)};
+    const DiskPlan plan = PlanDisks(DiskGeometry{0, 0}, Programs, inputs, NoPacking);
+    EXPECT_EQ(plan.diskCount, 1);
+    EXPECT_EQ(plan.files[0].size(), 1u);
+}
+
+
+// ---- update-media build --------------------------------------------------------
+
+// A strict reading of a packed file, written here from the format so that
+// the test does not trust the tool's own code.
+std::string Unpack(const std::string& packed)
+{
+    if (packed.size() < 14 || packed.compare(0, 8, std::string("SZDD\x88\xF0\x27\x33", 8)) != 0 || packed[8] != 'A')
+        throw std::runtime_error("not packed");
+    std::uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = (length << 8) | static_cast<unsigned char>(packed[10 + i]);
+    std::string window(4096, ' ');
+    unsigned at = 4096 - 16;
+    std::string out;
+    std::size_t in = 14;
+    while (in < packed.size()) {
+        const unsigned flags = static_cast<unsigned char>(packed[in++]);
+        for (int bit = 0; bit < 8 && in < packed.size(); ++bit) {
+            if (flags & (1u << bit)) {
+                out += window[at] = packed[in++];
+                at = (at + 1) & 4095;
+            } else {
+                if (in + 1 >= packed.size())
+                    throw std::runtime_error("cut match");
+                const unsigned lo = static_cast<unsigned char>(packed[in]), hi = static_cast<unsigned char>(packed[in + 1]);
+                in += 2;
+                unsigned from = lo | ((hi & 0xF0) << 4);
+                for (unsigned n = (hi & 0x0F) + 3; n > 0; --n) {
+                    out += window[at] = window[from];
+                    at = (at + 1) & 4095;
+                    from = (from + 1) & 4095;
+                }
+            }
+        }
+    }
+    if (out.size() != length)
+        throw std::runtime_error("length differs from the header");
+    return out;
+}
+
+std::string Random(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+std::string Text(std::size_t size)
+{
+    std::string text;
+    for (int line = 0; text.size() < size; ++line)
+        text += "line " + std::to_string(line % 97) + " of a text that packs well\r\n";
+    return text.substr(0, size);
+}
+
+std::string ReadHost(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A maker's project folder: new files, programs and a manifest, all on the
+// host; media are built next to it.
+class BuildProject : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = folder.Drive('C') + "/proj";
+        Write("progs/launcher/Corvell.exe", Random(20000, 1));
+        Write("progs/engine/Brevant.bin", Random(70000, 2));
+        options.programDirs = {root + "/progs"};
+    }
+
+    // Writes a new file with a last-write time of its own (2020-01-01 plus n days).
+    void Write(const std::string& name, const std::string& bytes, int day = 0)
+    {
+        folder.Write("C:\\proj\\" + Backslashed(name), bytes);
+        folder.SetWriteTime("C:\\proj\\" + Backslashed(name), Ticks(2020, 1, 1 + day, 12));
+    }
+    static std::string Backslashed(std::string name)
+    {
+        std::replace(name.begin(), name.end(), '/', '\\');
+        return name;
+    }
+
+    void Build(const std::string& manifest, const std::string& out = "out")
+    {
+        folder.Write("C:\\proj\\m.txt", "APPNAME = Sample Title\nREGISTRY = SampleApp\n" + manifest);
+        options.manifest = root + "/m.txt";
+        options.outDir = root + "/" + out;
+        report.str("");
+        warnings.str("");
+        BuildMedia(options, report, warnings);
+    }
+
+    std::string BuildError(const std::string& manifest)
+    {
+        try {
+            Build(manifest);
+        } catch (const MediaError& error) {
+            return error.message;
+        }
+        return "(no error)";
+    }
+
+    std::string Out(const std::string& name) const { return ReadHost(root + "/out/" + name); }
+    bool OutExists(const std::string& name) const { return fs::exists(root + "/out/" + name); }
+    std::uint64_t OutTime(const std::string& name) { return folder.WriteTime("C:\\proj\\out\\" + Backslashed(name)); }
+
+    // Every file below out, relative, sorted.
+    std::vector<std::string> OutFiles(const std::string& out = "out") const
+    {
+        std::vector<std::string> names;
+        for (auto& entry : fs::recursive_directory_iterator(root + "/" + out))
+            if (entry.is_regular_file())
+                names.push_back(fs::relative(entry.path(), root + "/" + out).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TestFolder folder;
+    std::string root;
+    BuildOptions options;
+    std::ostringstream report;
+    std::ostringstream warnings;
+};
+
+TEST_F(BuildProject, MakesFloppiesThatHoldEveryFileAndItsParts)
+{
+    const std::string readme = Text(50000);
+    const std::string movie = Random(3 * FloppyBytes - 300000, 3); // random data: packing saves nothing
+    const std::string exe = Text(20000);
+    Write("new/readme.txt", readme, 1);
+    Write("new/movie.avi", movie, 2);
+    Write("new/main.exe", exe, 3);
+    Write("new/voice.dat", "voice", 4);
+    Build("MODE = NORMAL\n"
+          "no   new/readme.txt > README.TXT\n"
+          "auto new/movie.avi > MOVIE.AVI\n"
+          "yes  new/main.exe > MAIN.EXE\n"
+          "no   new/voice.dat > SOUND\\VOICE.DAT > SOUND\\VOICE.DAT\n");
+
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{
+                              "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix",
+                              "disk1/MOVIE.AVI1", "disk1/README.TXT", "disk1/disk1.fix",
+                              "disk2/MOVIE.AVI2", "disk2/disk2.fix",
+                              "disk3/MAIN.EX_", "disk3/MOVIE.AVI3", "disk3/SOUND/VOICE.DAT", "disk3/disk3.fix"}));
+    EXPECT_EQ(Out("disk1/Corvell.fix"),
+              "; ZEMA update info, made by update-media build\r\n"
+              "APPNAME=Sample Title\r\n"
+              "REGISTRY=SampleApp\r\n"
+              "MODE=NORMAL\r\n"
+              "1:README.TXT\r\n"
+              "1+2+3:MOVIE.AVI>MOVIE.AVI\r\n"
+              "3:MAIN.EX_>MAIN.EXE\r\n" // in order: after the movie
+              "3:SOUND\\VOICE.DAT\r\n");
+    EXPECT_EQ(Out("disk1/Corvell.exe"), Random(20000, 1));
+    EXPECT_EQ(Out("disk1/Brevant.bin"), Random(70000, 2));
+    EXPECT_EQ(Out("disk1/README.TXT"), readme);
+    EXPECT_EQ(Out("disk1/MOVIE.AVI1") + Out("disk2/MOVIE.AVI2") + Out("disk3/MOVIE.AVI3"), movie);
+    EXPECT_EQ(Unpack(Out("disk3/MAIN.EX_")), exe);
+    EXPECT_EQ(Out("disk3/SOUND/VOICE.DAT"), "voice");
+    EXPECT_EQ(Out("disk2/disk2.fix"), "");
+
+    // The medium's files carry the new files' times: the engine compares them.
+    EXPECT_EQ(OutTime("disk1/README.TXT"), Ticks(2020, 1, 2, 12));
+    EXPECT_EQ(OutTime("disk2/MOVIE.AVI2"), Ticks(2020, 1, 3, 12));
+    EXPECT_EQ(OutTime("disk3/MAIN.EX_"), Ticks(2020, 1, 4, 12));
+
+    // Disks 1 and 2 are full to the byte; every disk fits a floppy.
+    for (int disk = 1; disk <= 3; ++disk) {
+        const FatDisk measured = MeasureFolder(root + "/out/disk" + std::to_string(disk), DiskGeometry{});
+        EXPECT_TRUE(measured.WithinLimits()) << disk;
+        if (disk < 3) {
+            EXPECT_EQ(measured.UsedBytes(), FloppyBytes) << disk;
+        }
+    }
+    EXPECT_NE(warnings.str().find("m.txt:7: warning: SOUND\\VOICE.DAT goes into the folder SOUND, which the installation must already have"),
+              std::string::npos)
+        << warnings.str();
+}
+
+TEST_F(BuildProject, PacksEachPartOfAPackedSplitFileByItself)
+{
+    // Three quarters noise: even packed it needs several disks.
+    std::string data;
+    for (int block = 0; block < 64; ++block)
+        data += block % 4 == 3 ? Text(4096) : Random(4096, 9 + block);
+    Write("new/data.pak", data);
+    options.geometry.bytes = 160 * 1024; // 68 KB left on disk 1 beside the programs
+    Build("yes new/data.pak > DATA.PAK\n");
+    const std::string info = Out("disk1/Corvell.fix");
+    const auto line = info.find(":DATA.PA_>DATA.PAK\r\n");
+    ASSERT_NE(line, std::string::npos) << info;
+    // Disks 1+2+...+n, and part i on disk i.
+    const std::string disks = info.substr(info.rfind('\n', line) + 1, line - info.rfind('\n', line) - 1);
+    int count = 0;
+    std::string joined;
+    std::string number;
+    for (std::stringstream list(disks); std::getline(list, number, '+');)
+        EXPECT_EQ(number, std::to_string(++count));
+    ASSERT_GE(count, 2) << disks;
+    for (int i = 1; i <= count; ++i)
+        joined += Unpack(Out("disk" + std::to_string(i) + "/DATA.PA" + std::to_string(i) + "_"));
+    EXPECT_EQ(joined, data);
+    for (int i = 1; i <= count; ++i)
+        EXPECT_TRUE(MeasureFolder(root + "/out/disk" + std::to_string(i), options.geometry).WithinLimits());
+}
+
+TEST_F(BuildProject, ADiskFillsToTheByteAndTheNextByteGoesOnDiskTwo)
+{
+    // Disk 1: marker (no cluster), the programs (40 + 137 clusters), the info
+    // file (1 cluster); the rest is for FILL.DAT.
+    const std::uint64_t room = FloppyBytes - (40 + 137 + 1) * ClusterSize;
+    Write("new/fill.dat", Random(room, 4));
+    Build("no new/fill.dat > FILL.DAT\n");
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix", "disk1/FILL.DAT", "disk1/disk1.fix"}));
+    EXPECT_EQ(MeasureFolder(root + "/out/disk1", DiskGeometry{}).UsedBytes(), FloppyBytes);
+
+    Write("new/fill.dat", Random(room + 1, 4));
+    Build("no new/fill.dat > FILL.DAT\n", "out2");
+    EXPECT_EQ(ReadHost(root + "/out2/disk2/FILL.DAT2"), Random(room + 1, 4).substr(room));
+    EXPECT_NE(ReadHost(root + "/out2/disk1/Corvell.fix").find("\r\n1+2:FILL.DAT>FILL.DAT\r\n"), std::string::npos);
+}
+
+TEST_F(BuildProject, ManySmallFilesGoOnAsManyDisksAsTheirEntriesNeed)
+{
+    std::string manifest;
+    for (int i = 0; i < 300; ++i) {
+        Write("new/f" + std::to_string(i), "file " + std::to_string(i));
+        manifest += "auto new/f" + std::to_string(i) + " > DATA\\FILE" + std::to_string(i) + ".TXT > F" + std::to_string(i) + ".TXT\n";
+    }
+    Build(manifest);
+    const std::vector<std::string> files = OutFiles();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 8) + 1);
+    for (int i = 0; i < 300; ++i) {
+        const std::string disk = i < 224 - 8 ? "disk1/" : "disk2/";
+        EXPECT_EQ(Out(disk + "F" + std::to_string(i) + ".TXT"), "file " + std::to_string(i)) << i;
+    }
+    const std::string warned = warnings.str();
+    EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 300); // each goes into DATA
+}
+
+TEST_F(BuildProject, TheSameInputGivesTheSameMedia)
+{
+    Write("new/a.txt", Text(30000));
+    Write("new/b.bin", Random(FloppyBytes, 5));
+    const std::string manifest = "auto new/a.txt > A.TXT\nauto new/b.bin > B.BIN\n";
+    Build(manifest, "first");
+    Build(manifest, "second");
+    const std::vector<std::string> files = OutFiles("first");
+    ASSERT_EQ(files, OutFiles("second"));
+    for (const std::string& file : files) {
+        EXPECT_EQ(ReadHost(root + "/first/" + file), ReadHost(root + "/second/" + file)) << file;
+        EXPECT_EQ(folder.WriteTime("C:\\proj\\first\\" + Backslashed(file)), folder.WriteTime("C:\\proj\\second\\" + Backslashed(file))) << file;
+    }
+}
+
+TEST_F(BuildProject, OneFolderHoldsEverything)
+{
+    Write("new/big.dat", Random(2 * FloppyBytes, 6));
+    Write("new/small.txt", "small");
+    options.oneDir = true;
+    Build("no new/big.dat > BIG.DAT\nno new/small.txt > SMALL.TXT\n");
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"BIG.DAT", "Brevant.bin", "Corvell.exe", "Corvell.fix", "SMALL.TXT", "disk1.fix"}));
+    EXPECT_NE(Out("Corvell.fix").find("\r\n1:BIG.DAT\r\n1:SMALL.TXT\r\n"), std::string::npos);
+
+    // With a disk size: the disks' files, all markers, in the one folder.
+    options.diskSizeGiven = true;
+    Build("no new/big.dat > BIG.DAT\nno new/small.txt > SMALL.TXT\n", "out2");
+    EXPECT_EQ(OutFiles("out2"), (std::vector<std::string>{"BIG.DAT1", "BIG.DAT2", "BIG.DAT3", "Brevant.bin", "Corvell.exe",
+                                                          "Corvell.fix", "SMALL.TXT", "disk1.fix", "disk2.fix", "disk3.fix"}));
+}
+
+TEST_F(BuildProject, NamesThatWouldMeetOnTheMediumAreRefused)
+{
+    Write("new/a", Text(5000));
+    Write("new/b", Text(6000));
+    struct Case {
+        std::string manifest;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"yes new/a > DATA.PAK\nyes new/b > DATA.PAX\n",
+         "m.txt:4: DATA.PAK (line 3) and DATA.PAX (line 4) would both lie on the medium as DATA.PA_: give one of them "
+         "another medium name, or mark one 'no' so that it is not packed"},
+        {"no new/a > A.DAT\nno new/b > SUB\\A.DAT\n", "m.txt:4: A.DAT (line 3) and SUB\\A.DAT (line 4) would both lie on the medium as A.DAT"},
+        {"no new/a > A.DAT > X.DAT\nno new/b > B.DAT > x.dat\n", "would both lie on the medium as x.dat"},
+        {"no new/a > DISK2.FIX\n", "m.txt:3: DISK2.FIX would lie on the medium as DISK2.FIX, a name that the update itself uses"},
+        {"no new/a > A.DAT > corvell.fix\n", "a name that the update itself uses"},
+        {"no new/a > A.DAT > SUB\nno new/b > B.DAT > SUB\\B.DAT\n", "the folder SUB on the medium is also the name of the file on line 3"},
+        {"no new/a > README_\n", "m.txt:3: its medium name README_ ends in '_', so the engine would expand it"},
+        {"no new/nothing > X.DAT\n", "m.txt:3: " },
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root + "/out");
+        EXPECT_NE(BuildError(c.manifest).find(c.expected), std::string::npos) << c.manifest << "\n gave: " << BuildError(c.manifest);
+    }
+    EXPECT_NE(BuildError("no new/nothing > X.DAT\n").find("/proj/new/nothing: no such file"), std::string::npos);
+
+    // Unpacked, one of the two keeps its own name.
+    fs::remove_all(root + "/out");
+    Build("yes new/a > DATA.PAK\nno new/b > DATA.PAX\n");
+    EXPECT_TRUE(OutExists("disk1/DATA.PA_"));
+    EXPECT_TRUE(OutExists("disk1/DATA.PAX"));
+}
+
+TEST_F(BuildProject, APartNameThatMeetsAnotherFileIsRefused)
+{
+    Write("new/big", Random(FloppyBytes, 7));
+    Write("new/other", "x");
+    EXPECT_NE(BuildError("no new/big > X.DAT\nno new/other > X.DAT1\n").find("would both lie on the medium as X.DAT1"), std::string::npos);
+}
+
+TEST_F(BuildProject, NamesThatCodePage949OrTheMediumCannotCarryGetPlainOnes)
+{
+    Write("new/k", "korean");
+    Build("no new/k > \xED\x95\x9C\xEA\xB8\x80.TXT\n"); // 한글.TXT
+    EXPECT_EQ(Out("disk1/F001.TXT"), "korean");
+    EXPECT_NE(Out("disk1/Corvell.fix").find("\r\n1:F001.TXT>\xC7\xD1\xB1\xDB.TXT\r\n"), std::string::npos);
+}
+
+TEST_F(BuildProject, RefusesAFullOutputFolderAndMissingPrograms)
+{
+    Write("new/a", "a");
+    Write("out/old.txt", "old");
+    EXPECT_NE(BuildError("no new/a > A\n").find("/proj/out: the output folder is not empty"), std::string::npos);
+    fs::remove_all(root + "/out");
+    options.programDirs = {root + "/nowhere"};
+    EXPECT_NE(BuildError("no new/a > A\n").find("Corvell.exe is not in"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root + "/out"));
+}
+
+TEST_F(BuildProject, AutoPacksOnlyWhereItSavesRoom)
+{
+    Write("new/text", Text(40000));
+    Write("new/noise", Random(40000, 8));
+    Write("new/tiny", "tiny");
+    Build("auto new/text > TEXT.TXT\nauto new/noise > NOISE.BIN\nauto new/tiny > TINY.TXT\n");
+    EXPECT_TRUE(OutExists("disk1/TEXT.TX_"));
+    EXPECT_TRUE(OutExists("disk1/NOISE.BIN"));
+    EXPECT_TRUE(OutExists("disk1/TINY.TXT")); // one cluster either way
+}
+
+// The command line itself.
+int RunTool(const std::string& arguments, std::string* output = nullptr)
+{
+    const std::string file = ::testing::TempDir() + "/update-media-output.txt";
+    const int status = std::system((std::string(UPDATE_MEDIA) + " " + arguments + " >" + file + " 2>&1").c_str());
+    if (output != nullptr)
+        *output = ReadHost(file);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BuildCommand, HelpUsageAndErrors)
+{
+    std::string output;
+    EXPECT_EQ(RunTool("build --help", &output), 0);
+    EXPECT_NE(output.find("usage: update-media build MANIFEST OUTDIR"), std::string::npos);
+    EXPECT_NE(output.find("--disk-size BYTES"), std::string::npos);
+    EXPECT_EQ(RunTool("build only-one", &output), 2);
+    EXPECT_EQ(RunTool("build m o --disk-size 12x", &output), 2);
+    EXPECT_NE(output.find("--disk-size takes a number, not '12x'"), std::string::npos);
+    EXPECT_EQ(RunTool("build m o --bogus", &output), 2);
+    EXPECT_EQ(RunTool("build /nonexistent/m.txt /nonexistent/out", &output), 1);
+    EXPECT_NE(output.find("/nonexistent/m.txt: cannot open the file"), std::string::npos) << output;
+}
+
+} // namespace

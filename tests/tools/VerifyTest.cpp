@@ -1,0 +1,321 @@
+// update-media verify: media sets built by update-media build pass; sets
+// that would fail at the user's are caught, each problem naming its line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/TestFolder.h"
+#include "tools/update-media/Build.h"
+#include "tools/update-media/BuildPack.h"
+#include "tools/update-media/MediaError.h"
+#include "tools/update-media/Verify.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Random(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+std::string Text(std::size_t size)
+{
+    std::string text;
+    for (int line = 0; text.size() < size; ++line)
+        text += "line " + std::to_string(line % 89) + " of a text for the disks\r\n";
+    return text.substr(0, size);
+}
+
+std::string Packed(const std::string& data) { return PackForMedium(data, 'X'); }
+
+class MediaSet : public ::testing::Test {
+protected:
+    void SetUp() override { root = folder.Drive('C'); }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        fs::create_directories(fs::path(root + "/" + name).parent_path());
+        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+    }
+
+    // disk1 with the programs and an info file of these lines, plus a marker
+    // for every given disk.
+    void Medium(const std::string& infoLines, std::initializer_list<int> disks = {1})
+    {
+        Write("set/disk1/Corvell.exe", "MZ launcher");
+        Write("set/disk1/Brevant.bin", "MZ engine");
+        Write("set/disk1/Corvell.fix", "; test\r\nAPPNAME=Title\r\nREGISTRY=App\r\n" + infoLines);
+        for (int disk : disks)
+            Write("set/disk" + std::to_string(disk) + "/disk" + std::to_string(disk) + ".fix", "");
+    }
+
+    VerifyResult Verify(std::vector<std::string> dirs = {"set"}, bool checkSize = false)
+    {
+        VerifyOptions options;
+        for (std::string& dir : dirs)
+            options.dirs.push_back(root + "/" + dir);
+        options.checkDiskSize = checkSize;
+        out.str("");
+        problems.str("");
+        return VerifyMedia(options, out, problems);
+    }
+
+    bool Said(const std::string& text) const { return problems.str().find(text) != std::string::npos; }
+
+    TestFolder folder;
+    std::string root;
+    std::ostringstream out;
+    std::ostringstream problems;
+};
+
+TEST_F(MediaSet, AGoodTwoDiskSetApplies)
+{
+    const std::string data = Text(30000);
+    Medium("1:README.TXT\r\n1 : MAIN.EX_ > MAIN.EXE\r\n1+2:DATA.PA_>DATA.PAK\r\n2:MOVIE.AVI\r\n", {1, 2});
+    Write("set/disk1/README.TXT", "read me");
+    Write("set/disk1/MAIN.EX_", Packed(data));
+    Write("set/disk1/DATA.PA1_", Packed(data.substr(0, 1000)));
+    Write("set/disk2/data.pa2_", Packed(data.substr(1000))); // names are found without regard to case
+    Write("set/disk2/MOVIE.AVI", "movie");
+    const VerifyResult result = Verify();
+    EXPECT_EQ(result.errors, 0) << problems.str();
+    EXPECT_EQ(result.warnings, 0) << problems.str();
+    const std::string report = out.str();
+    EXPECT_NE(report.find("line 4: disk 1: README.TXT > README.TXT, 7 bytes"), std::string::npos) << report;
+    EXPECT_NE(report.find("line 5: disk 1: MAIN.EX_ > MAIN.EXE, packed "), std::string::npos) << report;
+    EXPECT_NE(report.find("bytes, 30,000 expanded"), std::string::npos) << report;
+    EXPECT_NE(report.find("line 6: disks 1+2: DATA.PA_ > DATA.PAK, 2 parts, 30,000 bytes joined"), std::string::npos) << report;
+    EXPECT_NE(report.find("part 2: DATA.PA2_ on disk 2, packed"), std::string::npos) << report;
+    EXPECT_NE(report.find("the set would apply (0 errors, 0 warnings)"), std::string::npos) << report;
+    // The same set given disk by disk, and as one folder.
+    EXPECT_EQ(Verify({"set/disk1", "set/disk2"}).errors, 0) << problems.str();
+    for (const char* name : {"disk2.fix", "data.pa2_", "MOVIE.AVI"})
+        fs::rename(root + "/set/disk2/" + name, root + "/set/disk1/" + name);
+    EXPECT_EQ(Verify({"set/disk1"}).errors, 0) << problems.str();
+}
+
+TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
+{
+    struct Case {
+        std::string lines;                         // info file lines after the keys (from line 4)
+        std::vector<std::pair<std::string, std::string>> files; // more files on the set
+        std::string expected;
+        bool error;
+    };
+    const std::string data = Text(5000);
+    const std::string packed = Packed(data);
+    std::string badMode = packed;
+    badMode[8] = 'B';
+    const Case cases[] = {
+        {"1:A.DAT\r\nFOO=1\r\n", {{"disk1/A.DAT", "a"}}, "Corvell.fix:5: error: \xEC\xA0\x95\xEB\xB3\xB4 \xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\xB4 " // 정보 파일이 (UTF-8)
+                                                        "\xEC\x9D\xB4\xEC\x83\x81\xED\x95\xA9\xEB\x8B\x88\xEB\x8B\xA4. (a key other than APPNAME", true},
+        {"1:A.DAT\r\n\r\n; c\r\nA.DAT\r\n", {{"disk1/A.DAT", "a"}}, "Corvell.fix:7: error: ", true},
+        {"1+2:BIG.DAT\r\n", {}, "Corvell.fix:4: error: ", true},
+        {"1:A.DAT\r\n", {}, "Corvell.fix:4: error: A.DAT is not on disk 1", true},
+        {"2:A.DAT\r\n2:B.DAT\r\n", {{"disk2/A.DAT", "a"}}, "Corvell.fix:4: error: disk 2 has no marker: no folder of the set holds disk2.fix", true},
+        {"1:A.DAT\r\n", {{"disk1/A.DAT/x", "a"}}, "Corvell.fix:4: error: A.DAT on disk 1 is a folder", true},
+        {"1:A.DA_>A.DAT\r\n", {{"disk1/A.DA_", packed.substr(0, packed.size() - 3)}}, "ends before the length in its header", true},
+        {"1:A.DA_>A.DAT\r\n", {{"disk1/A.DA_", packed + "\x01X"}}, "runs past the length in its header", true},
+        {"1:A.DA_>A.DAT\r\n", {{"disk1/A.DA_", badMode}}, "packed by an unknown method", true},
+        {"1:A.DA_>A.DAT\r\n", {{"disk1/A.DA_", "plain"}}, "Corvell.fix:4: warning: A.DA_ ends in '_' but is not packed", false},
+        {"1:A.DA_\r\n", {{"disk1/A.DA_", packed}}, "Corvell.fix:4: warning: no install name: the expanded file is installed under the packed name A.DA_", false},
+        {"1:SUB\\A.DAT\r\n", {{"disk1/SUB/A.DAT", "a"}}, "Corvell.fix:4: warning: SUB\\A.DAT goes into the folder SUB, which the installation must already have", false},
+        {"1:A.DAT>X\\Y\\A.DAT\r\n", {{"disk1/A.DAT", "a"}}, "goes into the folder X\\Y,", false},
+        {"1:A.DAT>B.DAT\r\n1:C.DAT>b.dat\r\n", {{"disk1/A.DAT", "a"}, {"disk1/C.DAT", "c"}}, "Corvell.fix:5: warning: b.dat is installed again (also by line 4)", false},
+        {"1+1:SUB\\BIG.DAT>BIG.DAT\r\n", {{"disk1/SUB/BIG.DAT1", "1"}, {"disk1/SUB/BIG.DAT2", "2"}},
+         "Corvell.fix:4: error: the parts of SUB\\BIG.DAT would be copied into a folder of the temp folder that nothing makes", true},
+        {"1+1:BIG.DAT>  \r\n", {{"disk1/BIG.DAT1", "1"}, {"disk1/BIG.DAT2", "2"}}, "error: the split file BIG.DAT has an empty install name", true},
+        {"1+1:BIG.DAT>BIG.DAT\r\n", {{"disk1/BIG.DAT1", "1"}}, "Corvell.fix:4: error: part 2 BIG.DAT2 is not on disk 1", true},
+        {"1+1:BIG.DAT>BIG.DAT\r\n", {{"disk1/BIG.DAT1", "1"}, {"disk1/BIG.DAT2", "2"}, {"disk1/BIG.DAT3", "3"}},
+         "Corvell.fix:4: warning: a part 3 (BIG.DAT3) lies in", false},
+        {"1:" + std::string(300, 'A') + "\r\n", {}, "Corvell.fix:4: warning: the line is longer than 259 bytes", true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root + "/set");
+        Medium(c.lines);
+        for (const auto& file : c.files)
+            Write("set/" + file.first, file.second);
+        const VerifyResult result = Verify();
+        EXPECT_EQ(result.errors > 0, c.error) << c.lines << problems.str();
+        EXPECT_TRUE(Said(c.expected)) << c.lines << "\n gave: " << problems.str();
+        EXPECT_EQ(out.str().find(" 0 bytes"), std::string::npos) << "a missing file reported as empty:\n" << out.str();
+    }
+}
+
+TEST_F(MediaSet, TheStartingDiskNeedsTheProgramsAndARegistryName)
+{
+    Write("set/disk1/Corvell.fix", "APPNAME=Title\r\n");
+    Write("set/disk1/disk1.fix", "");
+    EXPECT_EQ(Verify().errors, 3) << problems.str();
+    EXPECT_TRUE(Said("set/disk1: error: Corvell.exe is missing"));
+    EXPECT_TRUE(Said("set/disk1: error: Brevant.bin is missing"));
+    EXPECT_TRUE(Said("Corvell.fix: error: REGISTRY is missing or empty"));
+    EXPECT_TRUE(Said("the set would not apply (3 errors, 1 warning)")); // and no file: a warning
+}
+
+TEST_F(MediaSet, DisksAskedForBackwardsAndDisksTooFull)
+{
+    Medium("2:B.DAT\r\n1:A.DAT\r\n", {1, 2});
+    Write("set/disk1/A.DAT", Random(5000, 1));
+    Write("set/disk2/B.DAT", "b");
+    EXPECT_EQ(Verify().errors, 0);
+    EXPECT_TRUE(Said("Corvell.fix:5: warning: needs disk 1 after disk 2: the user must put an earlier disk back"));
+
+    VerifyOptions options;
+    options.dirs = {root + "/set"};
+    options.checkDiskSize = true;
+    options.geometry.bytes = 4 * 512; // A.DAT takes ten clusters, each program and the info file one
+    problems.str("");
+    EXPECT_EQ(VerifyMedia(options, out, problems).errors, 1);
+    EXPECT_TRUE(Said("set/disk1: error: does not fit the disk: 6,656 of 2,048 bytes")) << problems.str();
+}
+
+TEST_F(MediaSet, FoldersThatAreNoMediaSet)
+{
+    fs::create_directories(root + "/empty");
+    for (const char* dir : {"empty", "missing"}) {
+        VerifyOptions options;
+        options.dirs = {root + "/" + dir};
+        EXPECT_THROW(VerifyMedia(options, out, problems), MediaError) << dir;
+    }
+}
+
+// ---- round trips: what build makes, verify passes --------------------------------
+
+class BuiltSet : public MediaSet {
+protected:
+    void BuildAndVerify(const std::string& manifest, DiskGeometry geometry = DiskGeometry{})
+    {
+        Write("progs/Corvell.exe", Random(25000, 1));
+        Write("progs/Brevant.bin", Random(80000, 2));
+        Write("proj/m.txt", "APPNAME = Title\nREGISTRY = App\n" + manifest);
+        BuildOptions options;
+        options.manifest = root + "/proj/m.txt";
+        options.outDir = root + "/out";
+        options.geometry = geometry;
+        options.programDirs = {root + "/progs"};
+        std::ostringstream report, warnings;
+        BuildMedia(options, report, warnings);
+        VerifyOptions verify;
+        verify.dirs = {root + "/out"};
+        verify.checkDiskSize = true;
+        verify.geometry = geometry;
+        out.str("");
+        problems.str("");
+        const VerifyResult result = VerifyMedia(verify, out, problems);
+        EXPECT_EQ(result.errors, 0) << problems.str() << out.str();
+    }
+    bool Reported(const std::string& text) const { return out.str().find(text) != std::string::npos; }
+};
+
+TEST_F(BuiltSet, AFileLargerThanTwoDisks)
+{
+    Write("proj/movie", Random(2 * FloppyBytes + 500000, 3));
+    // Three quarters noise: packed, still more than two disks.
+    std::string data;
+    for (int block = 0; block < 1024; ++block)
+        data += block % 4 == 3 ? Text(4096) : Random(4096, 10 + block);
+    Write("proj/data", data);
+    BuildAndVerify("no movie > MOVIE.AVI\nyes data > DATA.PAK\n");
+    EXPECT_TRUE(Reported("disks 1+2+3: MOVIE.AVI > MOVIE.AVI, 3 parts, 3,415,328 bytes joined")) << out.str();
+    EXPECT_TRUE(Reported("disks 3+4+5: DATA.PA_ > DATA.PAK, 3 parts, 4,194,304 bytes joined")) << out.str();
+}
+
+TEST_F(BuiltSet, AFileThatFitsExactlyAndADiskFullToTheByte)
+{
+    // Disk 1 beside the programs (49 + 157 clusters) and the info file (1).
+    const std::uint64_t room = FloppyBytes - (49 + 157 + 1) * 512;
+    Write("proj/fill", Random(room, 4));
+    Write("proj/next", Random(FloppyBytes + 1, 5));
+    BuildAndVerify("no fill > FILL.DAT\nno next > NEXT.DAT\n");
+    EXPECT_TRUE(Reported("line 4: disk 1: FILL.DAT > FILL.DAT, 1,351,680 bytes")) << out.str();
+    EXPECT_TRUE(Reported("medium " + root + "/out/disk1: 1,457,664 of 1,457,664 bytes")) << out.str();
+    // A fresh disk holds 1,457,664 bytes of a file: one more byte, one more disk.
+    EXPECT_TRUE(Reported("line 5: disks 2+3: NEXT.DAT > NEXT.DAT, 2 parts, 1,457,665 bytes joined")) << out.str();
+    EXPECT_TRUE(Reported("part 2: NEXT.DAT2 on disk 3, 1 byte")) << out.str();
+}
+
+TEST_F(BuiltSet, ManySmallFilesInFoldersAndOnTheRoot)
+{
+    std::string manifest;
+    for (int i = 0; i < 260; ++i) {
+        Write("proj/f" + std::to_string(i), Text(100 + i));
+        manifest += "auto f" + std::to_string(i) + " > DATA\\FILE" + std::to_string(i) + ".TXT" +
+                    (i % 2 ? " > SUB\\F" + std::to_string(i) + ".TXT" : "") + "\n";
+    }
+    BuildAndVerify(manifest);
+    EXPECT_TRUE(Reported("line 262: disk")) << out.str();
+    EXPECT_EQ(problems.str().find("error"), std::string::npos);
+}
+
+TEST_F(BuiltSet, AFileInstalledPackedIsPackedOnceMore)
+{
+    const std::string setup = Packed(Text(3000)); // the installation keeps it packed
+    ASSERT_LT(setup.size(), 1000u);
+    Write("proj/SETUP.EX_", setup);
+    BuildAndVerify("auto SETUP.EX_ > SETUP.EX_\n");
+    // On the medium it is packed again, so the engine's expansion gives it back.
+    EXPECT_TRUE(Reported("line 4: disk 1: SETUP.EX_ > SETUP.EX_, packed ")) << out.str();
+    EXPECT_TRUE(Reported(" bytes, " + std::to_string(setup.size()) + " expanded")) << out.str();
+    EXPECT_EQ(problems.str().find("warning"), std::string::npos) << problems.str();
+}
+
+TEST_F(BuiltSet, OneFolder)
+{
+    Write("proj/a", Text(3 * FloppyBytes));
+    Write("proj/b", "b");
+    Write("progs/Corvell.exe", "launcher");
+    Write("progs/Brevant.bin", "engine");
+    Write("proj/m.txt", "APPNAME = Title\nREGISTRY = App\nauto a > A.TXT\nno b > B.TXT\n");
+    BuildOptions options;
+    options.manifest = root + "/proj/m.txt";
+    options.outDir = root + "/one";
+    options.oneDir = true;
+    options.programDirs = {root + "/progs"};
+    std::ostringstream report, warnings;
+    BuildMedia(options, report, warnings);
+    EXPECT_EQ(Verify({"one"}).errors, 0) << problems.str();
+}
+
+// ---- the command line ----------------------------------------------------------------
+
+int RunTool(const std::string& arguments, std::string* output = nullptr)
+{
+    const std::string file = ::testing::TempDir() + "/update-media-verify.txt";
+    const int status = std::system((std::string(UPDATE_MEDIA) + " " + arguments + " >" + file + " 2>&1").c_str());
+    if (output != nullptr) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        *output = bytes.str();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(MediaSet, CommandExitStatus)
+{
+    std::string output;
+    EXPECT_EQ(RunTool("verify --help", &output), 0);
+    EXPECT_NE(output.find("usage: update-media verify"), std::string::npos);
+    EXPECT_EQ(RunTool("verify", &output), 2);
+    EXPECT_EQ(RunTool("verify --disk-size", &output), 2);
+    Medium("1:A.DAT\r\n");
+    EXPECT_EQ(RunTool("verify " + root + "/set", &output), 1);
+    EXPECT_NE(output.find("Corvell.fix:4: error: A.DAT is not on disk 1"), std::string::npos) << output;
+    Write("set/disk1/A.DAT", "a");
+    EXPECT_EQ(RunTool("verify " + root + "/set --disk-size 1457664", &output), 0) << output;
+    EXPECT_EQ(RunTool("verify " + root + "/nothing", &output), 1);
+}
+
+} // namespace

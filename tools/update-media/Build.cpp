@@ -1,0 +1,522 @@
+#include "tools/update-media/Build.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include "common/Format.h"
+#include "tools/update-media/BuildPack.h"
+#include "tools/update-media/Commands.h"
+#include "tools/update-media/Cp949.h"
+#include "tools/update-media/Manifest.h"
+#include "tools/update-media/MediaError.h"
+#include "tools/update-media/MediaFiles.h"
+#include "tools/update-media/MediaText.h"
+#include "tools/update-media/Progress.h"
+#include "tools/update-media/Verify.h"
+
+#ifdef _WIN32
+#include "common/Platform.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* LauncherName = "Corvell.exe";
+constexpr const char* EngineName = "Brevant.bin";
+constexpr const char* InfoName = "Corvell.fix";
+constexpr std::uint64_t MaxFileSize = 0xFFFFFFFFull; // sizes are 32-bit on the medium and in the engine
+constexpr std::size_t MaxInfoLine = 259;
+
+// One file of the manifest, read and packed as the build decided.
+struct Source {
+    const ManifestFile* file = nullptr;
+    std::string where;      // "manifest:line: "
+    std::string data;       // the new file's bytes
+    HostTime time;
+    std::string baseName;   // the name on the medium before packing
+    bool packed = false;
+    std::string packedData; // the whole file packed, when packed
+    std::string mediumName; // the whole file's name on the medium
+};
+
+struct Program {
+    std::string name;
+    std::string path;
+    std::string data;
+    HostTime time;
+};
+
+std::uint64_t Clusters(std::uint64_t bytes) { return (bytes + ClusterSize - 1) / ClusterSize; }
+
+std::string LastPart(const std::string& name)
+{
+    const auto slash = name.rfind('\\');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string Grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+std::string HostName(const std::string& mediumName)
+{
+    std::string host = mediumName;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return host;
+}
+
+// The name a file gets on the medium before packing: the one the manifest
+// gives, else the install name's last part when every file system and
+// code page carries it unchanged (printable ASCII), else F001 and so on.
+std::string BaseName(const ManifestFile& file, std::size_t index)
+{
+    if (!file.mediumName.empty())
+        return file.mediumName;
+    const std::string last = LastPart(file.installName);
+    if (IsPrintableAscii(last) && NameProblem(last).empty())
+        return last;
+    std::string extension;
+    const auto dot = last.rfind('.');
+    if (dot != std::string::npos && last.size() - dot <= 4 && IsPrintableAscii(last.substr(dot)))
+        extension = last.substr(dot);
+    char name[16];
+    FormatText(name, sizeof name, "F%03u", static_cast<unsigned>(index + 1));
+    return name + extension;
+}
+
+bool IsReservedName(const std::string& upper)
+{
+    if (upper == "CORVELL.EXE" || upper == "BREVANT.BIN" || upper == "CORVELL.FIX")
+        return true;
+    // a disk marker: DISK, digits, .FIX
+    if (upper.size() < 9 || upper.compare(0, 4, "DISK") != 0 || upper.compare(upper.size() - 4, 4, ".FIX") != 0)
+        return false;
+    const std::string digits = upper.substr(4, upper.size() - 8);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every name on the medium is unique without regard to case, is no name the
+// programs use, and no file stands where another needs a folder.
+class NameBook {
+public:
+    void Add(const std::string& name, const Source& source)
+    {
+        const std::string upper = UpperAscii(name);
+        if (IsReservedName(upper))
+            throw MediaError("%s%s would lie on the medium as %s, a name that the update itself uses: give it another medium name",
+                             source.where.c_str(), Cp949ToUtf8(source.file->installName).c_str(), name.c_str());
+        if (auto it = names.find(upper); it != names.end())
+            Collide(name, *it->second, source);
+        names[upper] = &source;
+        for (auto slash = upper.find('\\'); slash != std::string::npos; slash = upper.find('\\', slash + 1))
+            folders[upper.substr(0, slash)] = &source;
+        if (auto it = folders.find(upper); it != folders.end())
+            throw MediaError("%s%s lies where line %d needs a folder of that name on the medium",
+                             source.where.c_str(), name.c_str(), it->second->file->line);
+        for (const auto& folder : folders)
+            if (auto it = names.find(folder.first); it != names.end())
+                throw MediaError("%sthe folder %s on the medium is also the name of the file on line %d",
+                                 folder.second->where.c_str(), folder.first.c_str(), it->second->file->line);
+    }
+
+private:
+    [[noreturn]] static void Collide(const std::string& name, const Source& first, const Source& second)
+    {
+        std::string hint = "give one of them another medium name";
+        if (first.packed || second.packed)
+            hint += ", or mark one 'no' so that it is not packed";
+        throw MediaError("%s%s (line %d) and %s (line %d) would both lie on the medium as %s: %s",
+                         second.where.c_str(), Cp949ToUtf8(first.file->installName).c_str(), first.file->line,
+                         Cp949ToUtf8(second.file->installName).c_str(), second.file->line, name.c_str(), hint.c_str());
+    }
+
+    std::map<std::string, const Source*> names;
+    std::map<std::string, const Source*> folders;
+};
+
+std::string FindProgram(const std::vector<std::string>& dirs, const char* name, const char* subfolder)
+{
+    for (const std::string& dir : dirs) {
+        for (const std::string& candidate : {dir + "/" + name, dir + "/" + subfolder + "/" + name}) {
+            std::error_code error;
+            if (fs::is_regular_file(HostPath(candidate), error))
+                return candidate;
+        }
+    }
+    std::string looked;
+    for (const std::string& dir : dirs)
+        looked += (looked.empty() ? "" : ", ") + dir;
+    throw MediaError("%s is not in %s (nor in its %s folder): build the Windows programs (scripts/build-all) or name their folder with --programs",
+                     name, looked.c_str(), subfolder);
+}
+
+Program ReadProgram(const std::vector<std::string>& dirs, const char* name, const char* subfolder)
+{
+    Program program;
+    program.name = name;
+    program.path = FindProgram(dirs, name, subfolder);
+    program.data = ReadHostFile(program.path);
+    program.time = HostWriteTime(program.path);
+    return program;
+}
+
+void ReadSource(Source& source, Progress& progress, std::size_t index, std::size_t count)
+{
+    const ManifestFile& file = *source.file;
+    try {
+        std::error_code error;
+        if (!fs::is_regular_file(HostPath(file.sourcePath), error))
+            throw MediaError("%s: no such file", file.sourcePath.c_str());
+        if (fs::file_size(HostPath(file.sourcePath), error) > MaxFileSize)
+            throw MediaError("%s is larger than 4 GB, more than the engine handles", file.sourcePath.c_str());
+        source.data = ReadHostFile(file.sourcePath);
+        source.time = HostWriteTime(file.sourcePath);
+    } catch (const MediaError& error) {
+        throw MediaError("%s%s", source.where.c_str(), error.message);
+    }
+
+    source.baseName = BaseName(file, index);
+    const bool looksPacked = source.baseName.back() == '_';
+    if (file.pack == PackChoice::No && looksPacked)
+        throw MediaError("%sits medium name %s ends in '_', so the engine would expand it: mark it 'yes' or 'auto', or give it another medium name",
+                         source.where.c_str(), source.baseName.c_str());
+    if (file.pack != PackChoice::No) {
+        progress.Show("packing " + std::to_string(index + 1) + "/" + std::to_string(count) + " " + source.baseName +
+                      " (" + Grouped(source.data.size()) + " bytes)");
+        source.packedData = PackForMedium(source.data, source.baseName.back());
+        source.packed = file.pack == PackChoice::Yes || looksPacked ||
+                        Clusters(source.packedData.size()) < Clusters(source.data.size());
+        if (!source.packed)
+            source.packedData.clear();
+    }
+    source.mediumName = source.packed ? PackedName(source.baseName) : source.baseName;
+}
+
+std::string DiskList(const std::vector<PlacedPart>& parts)
+{
+    std::string list;
+    for (const PlacedPart& part : parts)
+        list += (list.empty() ? "" : "+") + std::to_string(part.disk);
+    return list;
+}
+
+// The info file, in code page 949, with CR LF line ends.
+std::string InfoText(const Manifest& manifest, const std::vector<Source>& sources, const std::vector<std::vector<PlacedPart>>& placement)
+{
+    std::string text = "; ZEMA update info, made by update-media build\r\n";
+    auto key = [&](const char* name, const ManifestValue& value) {
+        if (value.Given())
+            text += std::string(name) + "=" + value.text + "\r\n";
+    };
+    key("APPNAME", manifest.appName);
+    key("REGISTRY", manifest.registry);
+    key("ZELVANREGISTRY", manifest.zelvanRegistry);
+    key("MODE", manifest.mode);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& source = sources[i];
+        std::string line = DiskList(placement[i]) + ":" + source.mediumName;
+        if (placement[i].size() > 1 || source.packed || source.mediumName != source.file->installName)
+            line += ">" + source.file->installName;
+        if (line.size() > MaxInfoLine)
+            throw MediaError("%sits line in the info file would be longer than the 259 bytes the engine reads: shorten the install or medium name",
+                             source.where.c_str());
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+std::string PartData(const Source& source, const PlacedPart& part, int i, bool whole)
+{
+    if (whole)
+        return source.packed ? source.packedData : source.data;
+    const std::string piece = source.data.substr(part.offset, part.length);
+    if (!source.packed)
+        return piece;
+    const std::string temp = TempPartName(source.mediumName, i);
+    return PackForMedium(piece, temp.back());
+}
+
+void MakeFolder(const std::string& path)
+{
+    std::error_code error;
+    fs::create_directories(HostPath(path), error);
+    if (error)
+        throw MediaError("%scannot make the folder: %s", Where(path).c_str(), error.message().c_str());
+}
+
+void WriteFile(const std::string& folder, const std::string& mediumName, const std::string& data, const HostTime& time)
+{
+    const std::string path = folder + "/" + HostName(mediumName);
+    const auto slash = path.rfind('/');
+    MakeFolder(path.substr(0, slash));
+    WriteHostFile(path, data, time.seconds, time.nanoseconds);
+}
+
+void CheckOutDir(const std::string& outDir)
+{
+    std::error_code error;
+    const fs::path path = HostPath(outDir);
+    if (!fs::exists(path, error))
+        return;
+    if (!fs::is_directory(path, error))
+        throw MediaError("%sis not a folder", Where(outDir).c_str());
+    if (fs::directory_iterator(path, error) != fs::directory_iterator())
+        throw MediaError("%sthe output folder is not empty: give a new or an empty folder", Where(outDir).c_str());
+}
+
+} // namespace
+
+std::string DefaultProgramDir()
+{
+#ifdef _WIN32
+    // The Windows build of the tool ships beside the programs.
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string self = length > 0 && length < sizeof path ? std::string(path, length) : std::string(".");
+    const auto slash = self.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+#elif defined(UPDATE_MEDIA_PROGRAMS)
+    return UPDATE_MEDIA_PROGRAMS;
+#else
+    return "build/mingw-i686";
+#endif
+}
+
+void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& warnings)
+{
+    const Manifest manifest = ReadManifest(options.manifest);
+    CheckOutDir(options.outDir);
+    const std::vector<std::string> programDirs = options.programDirs.empty() ? std::vector<std::string>{DefaultProgramDir()} : options.programDirs;
+    const Program launcher = ReadProgram(programDirs, LauncherName, "launcher");
+    const Program engine = ReadProgram(programDirs, EngineName, "engine");
+
+    const DiskGeometry geometry = options.oneDir && !options.diskSizeGiven ? DiskGeometry{0, 0} : options.geometry;
+    Progress progress;
+
+    std::vector<Source> sources(manifest.files.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        sources[i].file = &manifest.files[i];
+        sources[i].where = Where(manifest.name, manifest.files[i].line);
+        ReadSource(sources[i], progress, i, sources.size());
+        const std::string& install = manifest.files[i].installName;
+        if (install.find('\\') != std::string::npos)
+            warnings << sources[i].where << "warning: " << Cp949ToUtf8(install) << " goes into the folder "
+                     << Cp949ToUtf8(install.substr(0, install.rfind('\\')))
+                     << ", which the installation must already have: nothing makes folders\n";
+    }
+    if (sources.empty())
+        warnings << Where(manifest.name) << "warning: the manifest names no file: the update only asks and reports\n";
+    {
+        NameBook book;
+        for (const Source& source : sources)
+            book.Add(source.mediumName, source);
+    }
+
+    std::vector<PlanInput> inputs;
+    for (const Source& source : sources) {
+        PlanInput input;
+        input.mediumName = source.mediumName;
+        input.plainSize = source.data.size();
+        input.size = source.packed ? source.packedData.size() : source.data.size();
+        input.packed = source.packed;
+        input.splittable = source.mediumName.find('\\') == std::string::npos;
+        input.where = source.where;
+        inputs.push_back(input);
+    }
+    std::map<std::tuple<std::size_t, std::uint64_t, std::uint64_t>, std::uint64_t> packedSizes;
+    const PackedSizeFunction packedSize = [&](std::size_t i, std::uint64_t offset, std::uint64_t length) {
+        const auto key = std::make_tuple(i, offset, length);
+        if (auto it = packedSizes.find(key); it != packedSizes.end())
+            return it->second;
+        progress.Show("cutting " + sources[i].mediumName + ": trying " + Grouped(length) + " bytes from " + Grouped(offset));
+        const std::uint64_t size = PackForMedium(sources[i].data.substr(offset, length), '0').size();
+        packedSizes[key] = size;
+        return size;
+    };
+
+    // The info file's size depends on the disk lists, which depend on the
+    // room it leaves on disk 1: plan with room for it until it fits.
+    std::vector<std::vector<PlacedPart>> onDisk1(sources.size(), std::vector<PlacedPart>(1, PlacedPart{1, "", 0, 0, 0}));
+    std::uint64_t infoRoom = InfoText(manifest, sources, onDisk1).size();
+    DiskPlan plan;
+    std::string info;
+    for (;;) {
+        const std::vector<FixedFile> fixed = {{LauncherName, launcher.data.size()}, {EngineName, engine.data.size()}, {InfoName, infoRoom}};
+        plan = PlanDisks(geometry, fixed, inputs, packedSize);
+        info = InfoText(manifest, sources, plan.files);
+        if (Clusters(info.size()) <= Clusters(infoRoom))
+            break;
+        infoRoom = info.size();
+    }
+    {
+        NameBook book;
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            for (const PlacedPart& part : plan.files[i])
+                book.Add(part.mediumName, sources[i]);
+    }
+
+    // Write: the markers and the info file carry the newest source's time,
+    // so that the same input always gives the same media.
+    HostTime newest = std::max(launcher.time, engine.time);
+    for (const Source& source : sources)
+        newest = std::max(newest, source.time);
+    auto folderOf = [&](int disk) { return options.oneDir ? options.outDir : options.outDir + "/disk" + std::to_string(disk); };
+    MakeFolder(options.outDir);
+    for (int disk = 1; disk <= plan.diskCount; ++disk) {
+        MakeFolder(folderOf(disk));
+        WriteFile(folderOf(disk), MarkerName(disk), std::string(), newest);
+    }
+    WriteFile(folderOf(1), LauncherName, launcher.data, launcher.time);
+    WriteFile(folderOf(1), EngineName, engine.data, engine.time);
+    WriteFile(folderOf(1), InfoName, info, newest);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::vector<PlacedPart>& parts = plan.files[i];
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            progress.Show("writing " + parts[p].mediumName + " on disk " + std::to_string(parts[p].disk));
+            WriteFile(folderOf(parts[p].disk), parts[p].mediumName,
+                      PartData(sources[i], parts[p], static_cast<int>(p) + 1, parts.size() == 1), sources[i].time);
+        }
+    }
+    progress.Clear();
+
+    // What was written must pass verify, as the engine reads it.
+    {
+        VerifyOptions verify;
+        verify.dirs = {options.outDir};
+        verify.checkDiskSize = !geometry.Unlimited();
+        verify.geometry = geometry;
+        verify.quiet = true;
+        std::ostringstream ignored, problems;
+        if (VerifyMedia(verify, ignored, problems).errors > 0)
+            throw MediaError("the media written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
+                             problems.str().c_str());
+    }
+
+    // The report.
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& source = sources[i];
+        out << "  " << DiskList(plan.files[i]) << ":" << source.mediumName << " > " << Cp949ToUtf8(source.file->installName) << "  "
+            << Grouped(source.data.size()) << " bytes";
+        if (source.packed) {
+            std::uint64_t packedTotal = 0;
+            for (const PlacedPart& part : plan.files[i])
+                packedTotal += part.size;
+            out << ", packed " << Grouped(packedTotal);
+        }
+        if (plan.files[i].size() > 1)
+            out << ", in " << plan.files[i].size() << " parts";
+        out << "\n";
+    }
+    for (int disk = 1; disk <= plan.diskCount; ++disk) {
+        const DiskUsage& usage = plan.disks[static_cast<std::size_t>(disk - 1)];
+        out << (options.oneDir ? "disk " : "disk" ) << disk << (options.oneDir ? "" : "/") << ": " << Grouped(usage.usedBytes) << " bytes";
+        if (!geometry.Unlimited())
+            out << " of " << Grouped(geometry.bytes / ClusterSize * ClusterSize) << ", " << usage.rootEntries << " of "
+                << geometry.rootEntries << " root entries";
+        out << "\n";
+    }
+    out << "wrote " << sources.size() << " files on " << plan.diskCount << (plan.diskCount == 1 ? " disk" : " disks") << " into "
+        << options.outDir << (options.oneDir ? " (one folder)" : "") << "\n";
+}
+
+namespace {
+
+const char* const BuildUsage =
+    "usage: update-media build MANIFEST OUTDIR [--disk-size BYTES] [--root-entries N] [--one-dir] [--programs DIR]...\n"
+    "\n"
+    "Makes update media from a manifest: OUTDIR/disk1, disk2, ... each fitting a\n"
+    "disk, with its marker disk<N>.fix, the files (packed where the manifest asks,\n"
+    "or where it saves room), files too large for the room left cut into parts,\n"
+    "and on disk 1 Corvell.exe, Brevant.bin and the info file Corvell.fix.\n"
+    "OUTDIR must be new or empty. The same input always gives the same bytes.\n"
+    "\n"
+    "  --disk-size BYTES   room on each disk (default 1457664, a 1.44 MB floppy)\n"
+    "  --root-entries N    entries the root folder holds (default 224)\n"
+    "  --one-dir           everything in OUTDIR itself, as one disk of any size\n"
+    "                      (with --disk-size: those disks, all in one folder)\n"
+    "  --programs DIR      where Corvell.exe and Brevant.bin are, directly or in\n"
+    "                      DIR/launcher and DIR/engine (a build folder); may be\n"
+    "                      given more than once (default: the i686 build,\n"
+    "                      %s)\n"
+    "\n"
+    "The manifest format and a full example: docs/makers-guide.md.\n";
+
+bool ParseNumber(const std::string& text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 12 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    value = std::stoull(text);
+    return true;
+}
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "update-media build: %s\n", problem);
+    std::fprintf(stderr, "usage: update-media build MANIFEST OUTDIR [--disk-size BYTES] [--root-entries N] [--one-dir] [--programs DIR]...\n");
+    return 2;
+}
+
+} // namespace
+
+int RunBuild(const std::vector<std::string>& args)
+{
+    BuildOptions options;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(BuildUsage, DefaultProgramDir().c_str());
+            return 0;
+        }
+        if (arg == "--one-dir") {
+            options.oneDir = true;
+        } else if (arg == "--disk-size" || arg == "--root-entries" || arg == "--programs") {
+            if (i + 1 == args.size())
+                return Usage((arg + " needs a value").c_str());
+            const std::string& value = args[++i];
+            std::uint64_t number = 0;
+            if (arg == "--programs") {
+                options.programDirs.push_back(value);
+            } else if (!ParseNumber(value, number)) {
+                return Usage((arg + " takes a number, not '" + value + "'").c_str());
+            } else if (arg == "--disk-size") {
+                if (number < 4 * ClusterSize)
+                    return Usage("--disk-size is less than 2048 bytes");
+                options.geometry.bytes = number;
+                options.diskSizeGiven = true;
+            } else {
+                if (number < 4 || number > 65536)
+                    return Usage("--root-entries must be 4 to 65536");
+                options.geometry.rootEntries = static_cast<int>(number);
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage(("unknown option " + arg).c_str());
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2)
+        return Usage("give a MANIFEST and an OUTDIR");
+    options.manifest = positional[0];
+    options.outDir = positional[1];
+    try {
+        BuildMedia(options, std::cout, std::cerr);
+    } catch (const MediaError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "update-media build: %s\n", error.message);
+        return 1;
+    }
+    return 0;
+}
+
+static const CommandRegistration registration{"build", RunBuild, "make update media from a manifest"};

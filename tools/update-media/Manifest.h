@@ -1,0 +1,61 @@
+// The manifest: what a maker writes by hand to describe an update. Plain
+// UTF-8 text, one statement a line:
+//
+//   # a comment (also ';'); blank lines are skipped
+//   APPNAME = Sample Title          the application's values, as the info
+//   REGISTRY = SampleApp            file carries them (ZELVANREGISTRY and
+//   MODE = NORMAL                   MODE may be left out)
+//   auto  new/readme.txt > README.TXT
+//   yes   new/main.exe   > MAIN.EXE
+//   no    new/voice.dat  > SOUND\VOICE.DAT > VOICE.DAT
+//
+// A file line is PACK FILE [> INSTALL-NAME [> MEDIUM-NAME]]: PACK is yes, no
+// or auto (pack only where packing saves room); FILE a path on the maker's
+// computer, relative to the manifest's folder; INSTALL-NAME the name in the
+// install directory (default: FILE's own name); MEDIUM-NAME the file's
+// name on the medium before packing (default: INSTALL-NAME's last part).
+// docs/makers-guide.md describes it in full.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class PackChoice { Yes, No, Auto };
+
+struct ManifestValue {
+    std::string text; // code page 949
+    int line = 0;     // 0 when the manifest does not give it
+    bool Given() const { return line > 0; }
+};
+
+struct ManifestFile {
+    int line = 0;
+    PackChoice pack = PackChoice::Auto;
+    std::string sourcePath;  // host path (UTF-8), the manifest's folder prefixed when relative
+    std::string installName; // code page 949, backslashes between folders
+    std::string mediumName;  // printable ASCII, backslashes; empty for the default
+};
+
+struct Manifest {
+    static constexpr int MaxFiles = 512;
+
+    std::string name; // the manifest's path, for messages
+    ManifestValue appName;
+    ManifestValue registry;
+    ManifestValue zelvanRegistry;
+    ManifestValue mode;
+    std::vector<ManifestFile> files;
+};
+
+// Reads and checks a manifest file. Raises MediaError naming the file and
+// the line at fault.
+Manifest ReadManifest(const std::string& path);
+
+// The same on text already read: name is used in messages, baseDir is
+// prefixed to relative FILE paths (empty: none).
+Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& baseDir);
+
+// Checks a name relative to a folder (install or medium name, code page 949
+// with backslashes). Returns an empty text when it is good, else what is
+// wrong with it.
+std::string NameProblem(const std::string& name);
