@@ -47,10 +47,10 @@ void FuzzFolder::Write(const std::string& windowsPath, const std::string& bytes)
 {
     const std::string host = HostOf(windowsPath);
     fs::create_directories(fs::path(host).parent_path());
-    WriteHostFile(host, bytes);
+    WriteScratchFile(host, bytes);
 }
 
-std::string FuzzFolder::Read(const std::string& windowsPath) const { return ReadHostFile(HostOf(windowsPath)); }
+std::string FuzzFolder::Read(const std::string& windowsPath) const { return ReadScratchFile(HostOf(windowsPath)); }
 
 std::string FuzzFolder::Listing(const std::string& windowsPath) const
 {
@@ -78,7 +78,7 @@ FuzzFolder& FreshFolder()
     return *folder;
 }
 
-std::string ReadHostFile(const std::string& hostPath)
+std::string ReadScratchFile(const std::string& hostPath)
 {
     std::string bytes;
     if (std::FILE* file = std::fopen(hostPath.c_str(), "rb")) {
@@ -91,7 +91,7 @@ std::string ReadHostFile(const std::string& hostPath)
     return bytes;
 }
 
-void WriteHostFile(const std::string& hostPath, const std::string& bytes)
+void WriteScratchFile(const std::string& hostPath, const std::string& bytes)
 {
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
     if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())

@@ -37,8 +37,8 @@ inline std::string Bytes(const std::uint8_t* data, std::size_t size)
 }
 
 // The whole contents of a host file ("" when it cannot be read).
-std::string ReadHostFile(const std::string& hostPath);
-void WriteHostFile(const std::string& hostPath, const std::string& bytes);
+std::string ReadScratchFile(const std::string& hostPath);
+void WriteScratchFile(const std::string& hostPath, const std::string& bytes);
 
 // A property the target checks does not hold: print it and abort, which
 // libFuzzer reports as a crash with the input that caused it.

@@ -124,7 +124,7 @@ void CheckStrict(FuzzFolder& folder, const Expected& expected)
     if (accepted != wanted)
         Broken(std::string("update-media's strict expansion ") + (accepted ? "accepted" : "refused") +
                " the file: " + message);
-    if (accepted && ReadHostFile(folder.Root() + "/strict.out") != expected.data)
+    if (accepted && ReadScratchFile(folder.Root() + "/strict.out") != expected.data)
         Broken("update-media's strict expansion wrote other bytes than the reference reading");
 }
 

@@ -54,7 +54,7 @@ void CheckThroughLzCalls(FuzzFolder& folder, const std::string& packed, const st
     const std::string expandedHost = folder.Root() + "/strict.out";
     if (!ExpandStrict(standin::HostPath("C:\\P.DA_"), expandedHost, message))
         Broken("update-media's strict expansion refused the packed file: " + message);
-    if (ReadHostFile(expandedHost) != input)
+    if (ReadScratchFile(expandedHost) != input)
         Broken("update-media's strict expansion gave other bytes than the input");
 }
 
