@@ -226,7 +226,7 @@ struct RunResult {
     std::string problem;            // a hang, an exception that left WinMain
     std::map<std::string, std::string> installed; // path: "old", "new", "absent" or "DAMAGED"
     std::string leftovers;          // temporary files of the safe replacement
-    std::string tempFolder;         // what the temp directory holds
+    std::string tempFolder;         // what the temp directory holds, blank-separated
     std::string deletion;           // the restart-time deletion scheduled
     int attempts = 0;
 };
@@ -625,9 +625,11 @@ std::vector<Prescribed> PrescribeAll(const std::vector<Call>& log)
 
 struct Tally {
     int runs = 0;
+    int engineRuns = 0;                           // with those that learnt the answers
     std::map<std::string, int> byPlatform;        // platform: calls swept
     std::map<std::string, int> byKind;            // outcome: runs
     std::map<std::string, std::map<std::string, int>> byFunction; // function: outcome: runs
+    std::map<std::string, std::map<std::string, int>> bySite;     // call site: its outcome: runs
     std::vector<std::string> failures;
 };
 
@@ -652,9 +654,11 @@ void Sweep(bool nt, Tally& tally)
         const Observed seen = Observe(run);
         const Prescribed& want = prescribed[i];
         ++tally.runs;
+        tally.engineRuns += run.attempts;
         ++tally.byPlatform[nt ? "Windows NT" : "the 95 family"];
         ++tally.byKind[NameOf(seen.kind)];
         ++tally.byFunction[call.function][NameOf(seen.kind)];
+        ++tally.bySite[want.site][NameOf(want.kind)];
 
         std::string wrong;
         if (seen.kind != want.kind)
@@ -673,6 +677,15 @@ void Sweep(bool nt, Tally& tally)
             wrong = want.notice ? "no restart notice" : "a restart notice from a box that failed";
         if (wrong.empty() && ranToEnd && want.kind != Kind::Error && seen.report != want.report)
             wrong = want.report ? "no completion report" : "a completion report from a box that failed";
+        if (wrong.empty()) {
+            // The temp directory holds parts of the split file at most.
+            std::string listing = run.tempFolder + " ";
+            for (std::size_t at = 0, blank; (blank = listing.find(' ', at)) != std::string::npos; at = blank + 1) {
+                const std::string name = listing.substr(at, blank - at);
+                if (!name.empty() && name != "DATA.PA1" && name != "DATA.PA2")
+                    wrong = "the temp directory holds " + name;
+            }
+        }
         if (wrong.empty() && !ranToEnd && !run.deletion.empty())
             wrong = "a deletion is scheduled: " + run.deletion;
         if (!wrong.empty() || !run.problem.empty() || !run.leftovers.empty()) {
@@ -697,7 +710,7 @@ TEST(FaultSweep, EveryCallOfTheSampleUpdateFailsOnce)
     std::printf("\nFault sweep: %d runs, each with one platform call failing", tally.runs);
     for (const auto& [platform, runs] : tally.byPlatform)
         std::printf("; %d on %s", runs, platform.c_str());
-    std::printf("\n");
+    std::printf("\n(%d runs of the engine in all, with those that learnt what to answer)\n", tally.engineRuns);
     std::printf("\n  %-42s %5s\n", "outcome", "runs");
     for (const auto& [kind, runs] : tally.byKind)
         std::printf("  %-42s %5d\n", kind.c_str(), runs);
@@ -707,6 +720,13 @@ TEST(FaultSweep, EveryCallOfTheSampleUpdateFailsOnce)
         for (const auto& [kind, runs] : kinds)
             line += (line.empty() ? "" : "; ") + kind + " " + std::to_string(runs);
         std::printf("  %-26s %s\n", function.c_str(), line.c_str());
+    }
+    std::printf("\n  %-58s %s\n", "call site", "prescribed outcome (runs)");
+    for (const auto& [site, kinds] : tally.bySite) {
+        std::string line;
+        for (const auto& [kind, runs] : kinds)
+            line += (line.empty() ? "" : "; ") + kind + " " + std::to_string(runs);
+        std::printf("  %-58s %s\n", site.c_str(), line.c_str());
     }
     std::printf("\n  runs not as prescribed: %zu\n\n", tally.failures.size());
     for (const std::string& failure : tally.failures)
