@@ -11,3 +11,4 @@
 #include "standin/registry.h"
 #include "standin/system.h"
 #include "standin/ui.h"
+#include "standin/ui_modeless.h"

@@ -1,0 +1,127 @@
+// The launcher: one straight pass from its own file to the started engine.
+// Each failure is shown once in a box and ends the pass; nothing written so
+// far is removed, and the exit code is 0 in every case.
+#include "launcher/Launcher.h"
+
+#include "common/Format.h"
+#include "common/Paths.h"
+#include "launcher/resource.h"
+
+const char LauncherCaption[] = "ZEMA 업데이트";
+
+namespace {
+
+const char EngineFileName[] = "Brevant.bin";
+
+const char MessageModuleName[] = "모듈명을 취득할 수 없습니다.";
+const char MessageTempDirectory[] = "템포러리 디렉토리를 취득할 수 없습니다.";
+const char MessageDialog[] = "다이얼 로그를 표시할 수 없습니다.";
+const char MessageCopy[] = "ZEMA 업데이트 본체를 복사하는데 실패했습니다.";
+const char MessageStart[] = "ZEMA 업데이트 본체 기동시키는데 실패했습니다.";
+
+// Program-wide buffers.
+char OwnDirectory[PathSize];
+char TempDirectory[PathSize];
+char SystemText[SystemTextSize];
+
+// A path of the launcher's that does not fit its buffer of PathSize. It is
+// reported as the failure of the step that needed the path, with the
+// system's text for a name that is too long.
+struct LaunchPathTooLong {};
+
+} // namespace
+
+[[noreturn]] void PathTooLong(const char*, const char*)
+{
+    throw LaunchPathTooLong{};
+}
+
+INT_PTR CALLBACK LauncherDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+const char* SystemErrorText(DWORD code)
+{
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), SystemText, SystemTextSize,
+                                        nullptr);
+    if (length == 0)
+        FormatText(SystemText, sizeof SystemText, "Error #%u\n", static_cast<unsigned>(code));
+    return SystemText;
+}
+
+void ReportLaunchError(const char* message, DWORD code)
+{
+    char boxText[BoxTextSize];
+    // The messages are short; a system text that would overflow the box is
+    // shortened at a character boundary.
+    FormatText(boxText, sizeof boxText, "%s\n%s", message, SystemErrorText(code));
+    MessageBoxA(nullptr, boxText, LauncherCaption, MB_ICONERROR);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    char modulePath[PathSize];
+    char namePart[PathSize];
+    char source[PathSize];
+    char destination[PathSize];
+    char commandLine[CommandLineSize];
+
+    // A result of PathSize means the platform cut the name to fit.
+    const DWORD moduleLength = GetModuleFileNameA(instance, modulePath, PathSize);
+    if (moduleLength == 0) {
+        ReportLaunchError(MessageModuleName, GetLastError());
+        return 0;
+    }
+    if (moduleLength >= PathSize) {
+        ReportLaunchError(MessageModuleName, ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+    SplitPath(OwnDirectory, namePart, modulePath);
+
+    // A result of PathSize or more is the size the path would need.
+    const DWORD tempLength = GetTempPathA(PathSize, TempDirectory);
+    if (tempLength == 0) {
+        ReportLaunchError(MessageTempDirectory, GetLastError());
+        return 0;
+    }
+    if (tempLength >= PathSize) {
+        TempDirectory[0] = '\0';
+        ReportLaunchError(MessageTempDirectory, ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+
+    // Visible at once through its template. No message is dispatched while
+    // the copy runs, so it is painted here once.
+    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_PREPARING), nullptr, LauncherDialogProc, 0);
+    if (dialog == nullptr) {
+        ReportLaunchError(MessageDialog, GetLastError());
+        return 0;
+    }
+    UpdateWindow(dialog);
+
+    try {
+        JoinPath(source, OwnDirectory, EngineFileName);
+        JoinPath(destination, TempDirectory, EngineFileName);
+    } catch (const LaunchPathTooLong&) {
+        ReportLaunchError(MessageCopy, ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+
+    // A copy left by an earlier run is overwritten. On failure the dialog
+    // stays on the screen under the box and goes with the process.
+    if (!CopyFileA(source, destination, FALSE)) {
+        ReportLaunchError(MessageCopy, GetLastError());
+        return 0;
+    }
+    DestroyWindow(dialog);
+
+    // The temp path is quoted, as it may hold blanks; the engine takes all
+    // that follows its own name, blanks included, as the medium path.
+    // Both paths are shorter than PathSize, so the line always fits.
+    FormatText(commandLine, sizeof commandLine, "\"%s\" %s", destination, source);
+    if (WinExec(commandLine, SW_SHOWNORMAL) <= 31)
+        MessageBoxA(nullptr, MessageStart, LauncherCaption, MB_ICONERROR);
+    return 0;
+}

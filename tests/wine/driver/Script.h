@@ -1,0 +1,26 @@
+// The answers of one scenario, read from a UTF-8 text file.
+//
+// One action a line; blank lines and lines starting with '#' are skipped.
+// Each window that has buttons takes actions up to and including one click:
+//   click <id>          click the button with that control id (BM_CLICK)
+//   click-text <text>   click the button whose text is exactly <text>
+//   disk <folder>       before the click, replace everything on A:\ with the
+//                       contents of <folder> (a Windows path): a disk change
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Action {
+    enum Kind { Click, ClickText, Disk } kind;
+    int id = 0;
+    std::wstring text; // ClickText: the button text; Disk: the folder
+    int line = 0;
+};
+
+// Reads the script; raises std::runtime_error naming the bad line.
+std::vector<Action> ReadScript(const std::wstring& path);
+
+// UTF-8 and UTF-16 conversions of the driver.
+std::wstring FromUtf8(const std::string& text);
+std::string ToUtf8(const std::wstring& text);

@@ -1,0 +1,157 @@
+"""The end-to-end scenarios: the update as a user runs it from the medium.
+
+Each scenario gives the medium (disks), the installation that the update
+finds (registry and installed files), the user's answers, and what must be
+true afterwards: the transcript of every box and dialog (expected/<name>.txt),
+the installed files with their bytes and last-write times, the temp folder,
+the deletion scheduled for the restart, and the temp folder after it.
+"""
+from media import (TIME_LATER, TIME_NEW, TIME_OLD, Packed, info_file, pattern, sample_registry, split)
+
+README = ("샘플 타이틀 업데이트 안내\r\n"
+          "이 디스크는 샘플 타이틀을 최신 버전으로 바꿉니다.\r\n").encode("cp949")
+README_OLD = "샘플 타이틀 1.0\r\n".encode("cp949")
+MAIN_EXE = pattern(1, 5000)
+DATA_PAK = pattern(2, 12000)
+VOICE_DAT = pattern(3, 3000)
+MOVIE_AVI = pattern(4, 7000)
+SETUP_LOG = b"installed\r\n"
+
+
+class Scenario:
+    def __init__(self, name, about, **fields):
+        self.name = name
+        self.about = about
+        self.engine = True          # ship the built engine on disk 1
+        self.engine_bytes = None    # or these bytes as "Brevant.bin"
+        self.info = None            # the info file's bytes
+        self.disks = {}             # disk number -> {name: bytes or Packed}
+        self.one_directory = False  # every disk's files on A: at once
+        self.registry = ""          # REGEDIT4 text of the installation
+        self.install_dir = "C:\\SAMPLE"
+        self.installed = {}         # name -> (bytes, time, read-only)
+        self.folders = []           # empty folders of the installation
+        self.temp_dir = "C:\\TEMP"
+        self.script = ""
+        self.after = None           # name -> (bytes, time): the whole install folder afterwards
+        self.temp_after = []        # names in the temp folder afterwards
+        self.pending = False        # the engine's copy scheduled for deletion (NT way)
+        self.wininit = False        # the same through WININIT.INI (95 family)
+        self.__dict__.update(fields)
+
+    @property
+    def needs_engine(self):
+        return self.engine and self.engine_bytes is None
+
+
+WORKED_INFO = info_file([
+    "; sample update",
+    "APPNAME=Sample Title",
+    "REGISTRY=SampleApp",
+    "ZELVANREGISTRY=SampleExpansion",
+    "MODE=NORMAL",
+    "1:README.TXT",
+    "1 : MAIN.EX_ > MAIN.EXE",
+    "1+2:DATA.PA_>DATA.PAK",
+    "2:SOUND\\VOICE.DAT",
+])
+DATA_PARTS = split(DATA_PAK, 2)
+WORKED_DISKS = {
+    1: {"README.TXT": README, "MAIN.EX_": Packed(MAIN_EXE), "DATA.PA1_": Packed(DATA_PARTS[0], "update-media")},
+    2: {"DATA.PA2_": Packed(DATA_PARTS[1], "update-media"), "SOUND\\VOICE.DAT": VOICE_DAT},
+}
+WORKED_INSTALLED = {
+    "README.TXT": (README_OLD, TIME_OLD, True),
+    "DATA.PAK": (b"old data", TIME_OLD, False),
+    "Setup.log": (SETUP_LOG, TIME_OLD, False),
+}
+WORKED_UNCHANGED = {name: (data, time) for name, (data, time, _) in WORKED_INSTALLED.items()}
+
+
+def worked_registry(**changes):
+    fields = dict(registry_name="SampleApp", install_dir="C:\\SAMPLE", expansion_name="SampleExpansion",
+                  expansion_value=0)
+    fields.update(changes)
+    return sample_registry(**fields)
+
+
+SCENARIOS = [
+    Scenario(
+        "launcher_no_engine",
+        "the launcher without Brevant.bin beside it: the copy message with the system's text, "
+        "the preparing dialog still on the screen under the box",
+        engine=False, info=WORKED_INFO, script="click 1\n", after={}, temp_after=[]),
+    Scenario(
+        "launcher_engine_not_a_program",
+        "a Brevant.bin that is no program: copied, then the start message alone",
+        engine_bytes=b"this is not a program\r\n", info=WORKED_INFO, script="click 1\n",
+        after={}, temp_after=["Brevant.bin"]),
+    Scenario(
+        "worked_example",
+        "the sample update over two disks: a plain file, a file packed by mscompress, a split packed "
+        "file, a file in a subdirectory; the prompt for disk 2",
+        info=WORKED_INFO, disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
+        folders=["SOUND"],
+        script="click 6\ndisk D:\\2\nclick 1\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW),
+               "DATA.PAK": (DATA_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "replace_questions",
+        "dialogs 103 and 104 answered Yes and No, in one directory, with a Korean name, an install "
+        "folder and a temp folder with Korean names and blanks",
+        info=info_file(["APPNAME=샘플 게임", "REGISTRY=SampleGame", "1:README.TXT", "1:MAIN.EX_>MAIN.EXE",
+                        "1+2:DATA.PA_>DATA.PAK", "1+2:MOVIE.AVI>MOVIE.AVI"]),
+        disks={1: {"README.TXT": README, "MAIN.EX_": Packed(MAIN_EXE),
+                   "DATA.PA1_": Packed(DATA_PARTS[0], "update-media"), "MOVIE.AVI1": split(MOVIE_AVI, 2)[0]},
+               2: {"DATA.PA2_": Packed(DATA_PARTS[1], "update-media"), "MOVIE.AVI2": split(MOVIE_AVI, 2)[1]}},
+        one_directory=True,
+        registry=sample_registry("SampleGame", "C:\\Program Files\\샘플 게임", temp="C:\\임시 파일"),
+        install_dir="C:\\Program Files\\샘플 게임", temp_dir="C:\\임시 파일",
+        installed={"README.TXT": (README_OLD, TIME_NEW, False), "MAIN.EXE": (b"old main", TIME_LATER, False),
+                   "DATA.PAK": (b"old data", TIME_LATER, True), "MOVIE.AVI": (b"old movie", TIME_LATER, False)},
+        script="click 6\nclick 6\nclick 7\nclick 6\nclick 7\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "MAIN.EXE": (b"old main", TIME_LATER),
+               "DATA.PAK": (DATA_PAK, TIME_NEW), "MOVIE.AVI": (b"old movie", TIME_LATER)},
+        temp_after=["Brevant.bin", "MOVIE.AVI1", "MOVIE.AVI2"], pending=True),
+    Scenario(
+        "not_set_up",
+        "no uninstall entry: the application is not set up; no deletion is scheduled",
+        info=WORKED_INFO, disks=WORKED_DISKS, registry=worked_registry(uninstall=False),
+        installed=WORKED_INSTALLED, script="click 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"]),
+    Scenario(
+        "main_only",
+        "the expansion edition is installed and the update is for the base application",
+        info=WORKED_INFO, disks=WORKED_DISKS, registry=worked_registry(expansion_value=1),
+        installed=WORKED_INSTALLED, script="click 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"]),
+    Scenario(
+        "user_says_no",
+        "the user answers No to the update question: nothing changes",
+        info=WORKED_INFO, disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 7\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"]),
+    Scenario(
+        "info_file_error",
+        "an unknown key in the info file: its error before any question, then the restart notice",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "VERSION=2", "1:README.TXT"]),
+        disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "disk_abort",
+        "disk 2 never comes: Cancel and No, OK without the disk, Cancel and Yes stops the update",
+        info=WORKED_INFO, disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
+        folders=["SOUND"],
+        script="click 6\nclick 2\nclick 7\nclick 1\nclick 2\nclick 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW),
+               "DATA.PAK": (b"old data", TIME_OLD), "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin", "DATA.PA1"], pending=True),
+    Scenario(
+        "windows95_family",
+        "on a system of the 95 family the engine's copy is deleted through WININIT.INI",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(win98=True), installed=WORKED_INSTALLED,
+        script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], wininit=True),
+]
