@@ -19,6 +19,8 @@ std::vector<ActiveFault>& Faults() { static std::vector<ActiveFault> f; return f
 std::map<std::string, int>& Counts() { static std::map<std::string, int> c; return c; }
 std::vector<void (*)()>& ResetHooks() { static std::vector<void (*)()> h; return h; }
 int& Total() { static int t = 0; return t; }
+bool& Logging() { static bool on = false; return on; }
+std::vector<Call>& Log() { static std::vector<Call> log; return log; }
 thread_local DWORD lastError = 0;
 
 } // namespace
@@ -31,6 +33,8 @@ void Reset()
     Faults().clear();
     Counts().clear();
     Total() = 0;
+    Logging() = false;
+    Log().clear();
     lastError = 0;
 }
 
@@ -53,10 +57,15 @@ int CallCount(const std::string& function)
 
 int TotalCalls() { return Total(); }
 
+void LogCalls(bool on) { Logging() = on; }
+const std::vector<Call>& CallLog() { return Log(); }
+
 bool ShouldFail(const char* function, const std::string& path)
 {
     ++Counts()[function];
     ++Total();
+    if (Logging())
+        Log().push_back(Call{function, path});
     for (auto& active : Faults()) {
         if (active.fault.function != function)
             continue;

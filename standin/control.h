@@ -41,6 +41,16 @@ int CallCount(const std::string& function);
 // Total number of calls of every function since the last Reset.
 int TotalCalls();
 
+// The calls counted since the last Reset, in order, each with the path it
+// was about (as fault rules match it; empty where a call has none). Kept
+// only while logging is on; Reset turns it off and empties the log.
+struct Call {
+    std::string function;
+    std::string path;
+};
+void LogCalls(bool on);
+const std::vector<Call>& CallLog();
+
 // Number of file handles (and LZ handles) still open.
 int OpenHandles();
 

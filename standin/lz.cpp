@@ -1,5 +1,4 @@
 // LZ expansion calls over the stand-in's file calls.
-#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -26,6 +25,8 @@ constexpr unsigned kLongestMatch = 18;
 constexpr unsigned kLongestGroup = 1 + 8 * 2;     // a flag byte and eight matches
 constexpr unsigned kLongestGroupOutput = 8 * kLongestMatch;
 constexpr DWORD kBlock = 65536;
+// The platform's LONG is 32 bits; the host's LONG_MAX may be wider.
+constexpr LONG kLongMax = 0x7FFFFFFF;
 
 struct LzFile {
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -379,7 +380,7 @@ LONG WINAPI LZCopy(INT source, INT destination)
     if (result < 0)
         return result;
     from->position += static_cast<std::int64_t>(sink.written);
-    return sink.written > static_cast<std::uint64_t>(LONG_MAX) ? LONG_MAX : static_cast<LONG>(sink.written);
+    return sink.written > static_cast<std::uint64_t>(kLongMax) ? kLongMax : static_cast<LONG>(sink.written);
 }
 
 LONG WINAPI LZSeek(INT handle, LONG offset, INT origin)
@@ -406,7 +407,7 @@ LONG WINAPI LZSeek(INT handle, LONG offset, INT origin)
     default: return LZERROR_BADVALUE;
     }
     const std::int64_t target = base + offset;
-    if (target < 0 || target > LONG_MAX || (file->packed && target > end))
+    if (target < 0 || target > kLongMax || (file->packed && target > end))
         return LZERROR_BADVALUE;
     file->position = target;
     return static_cast<LONG>(target);

@@ -24,8 +24,11 @@ ExceptFileCopy::ExceptFileCopy(const char* source, const char* destination)
 ExceptPathTooLong::ExceptPathTooLong(const char* first, const char* second)
 {
     // Shown shortened: the start of the path tells the user which one it is.
+    // Joined as JoinPath joins: no second backslash after a directory that ends in one.
+    const std::size_t firstLength = std::strlen(first);
+    const bool separator = second != nullptr && (firstLength == 0 || first[firstLength - 1] != '\\');
     char shown[120];
-    FormatText(shown, sizeof shown, "%s%s%s", first, second ? "\\" : "", second ? second : "");
+    FormatText(shown, sizeof shown, "%s%s%s", first, separator ? "\\" : "", second ? second : "");
     const std::size_t length = std::strlen(shown);
     if (length >= sizeof shown - 1)
         FormatText(shown + Cp949Prefix(shown, sizeof shown - 4), 4, "...");

@@ -73,12 +73,18 @@ void CopyExpanded(const char* source, const char* destination, TempBeside& temp)
         LzHandle packed(source, OF_READ | OF_SHARE_EXCLUSIVE);
         if (!packed.IsOpen())
             throw File::ExceptOpen(source);
+        // The packed file's header gives the expanded length. Expanded data
+        // of any other length is damaged (a cut file, a bad sector) and is
+        // never put in place: the expansion reads on until the data ends.
+        const LONG length = LZSeek(packed.Get(), 0, 2);
+        if (length < 0 || LZSeek(packed.Get(), 0, 0) != 0)
+            throw ExceptFileCopy(source, destination);
         if (!temp.Reserve())
             throw File::ExceptCreate(destination);
         LzHandle expanded(temp.Path(), OF_CREATE | OF_SHARE_EXCLUSIVE);
         if (!expanded.IsOpen())
             throw File::ExceptCreate(destination);
-        if (LZCopy(packed.Get(), expanded.Get()) < 0)
+        if (LZCopy(packed.Get(), expanded.Get()) != length)
             throw ExceptFileCopy(source, destination);
         expanded.Close();
         packed.Close();

@@ -5,7 +5,9 @@
 // Copies or expands source into a temporary file beside destination and puts
 // it in place only when complete. The new file's attributes are normal. A
 // plain copy keeps the source's last-write time; an expanded file gets the
-// packed file's last-write time on all three times. On failure the installed
-// file is exactly as before and no temporary file is left.
+// packed file's last-write time on all three times. Expanded data whose
+// length is not the one in the packed file's header raises ExceptFileCopy.
+// On failure the installed file is exactly as before and no temporary file
+// is left.
 // Raises ExceptFileCopy, File::ExceptOpen, File::ExceptCreate and File errors.
 void CopyFileExpanded(const char* source, const char* destination);

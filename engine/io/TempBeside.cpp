@@ -20,6 +20,17 @@ void DirectoryOf(char* directory, const char* path)
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// Deletes a file of ours beside the installed one; one that resists (left
+// read-only, or held for a moment by another program) is tried once more
+// with its attributes cleared.
+void DeleteOurs(const char* path)
+{
+    if (!DeleteFileA(path)) {
+        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path);
+    }
+}
+
 // The 95 family has no MoveFileExA: move the old file aside, the new one in.
 bool ReplaceByMoves(const char* temp, const char* destination)
 {
@@ -31,13 +42,18 @@ bool ReplaceByMoves(const char* temp, const char* destination)
     if (GetTempFileNameA(directory, "zuo", 0, aside) == 0)
         return false;
     DeleteFileA(aside);
-    if (!MoveFileA(destination, aside))
+    if (!MoveFileA(destination, aside)) {
+        // The reserved name may still be there (its deletion failed): while
+        // the installed file is in its place, the name holds nothing of it.
+        if (Exists(destination))
+            DeleteOurs(aside);
         return false;
+    }
     if (!MoveFileA(temp, destination)) {
         MoveFileA(aside, destination);
         return false;
     }
-    DeleteFileA(aside);
+    DeleteOurs(aside);
     return true;
 }
 

@@ -22,7 +22,10 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         MainWindow = window;
-        PostMessageA(window, WM_RUNUPDATE, 0, 0);
+        // A run that cannot be started would leave the dialog open for good,
+        // with nothing to close it: it ends as a dialog that could not be made.
+        if (!PostMessageA(window, WM_RUNUPDATE, 0, 0))
+            EndDialog(window, 0);
         return TRUE;
     case WM_RUNUPDATE:
         RunUpdate(window);
