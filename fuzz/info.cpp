@@ -97,9 +97,9 @@ std::vector<std::string> Lines(const std::string& bytes)
 }
 
 // Fills entry from the disk-and-source text; returns the error text or "".
-std::string ModelFileEntry(const std::string& spec, const std::optional<std::string>& dest, ModelEntry& entry)
+std::string ModelFileEntry(const std::string& diskAndSource, const std::optional<std::string>& dest, ModelEntry& entry)
 {
-    const std::vector<std::string> parts = Split(spec, ':');
+    const std::vector<std::string> parts = Split(diskAndSource, ':');
     if (parts.size() != 2)
         return Messages::BadDiskNumber;
     const std::string& disks = parts[0];

@@ -25,12 +25,12 @@ void PartName(char* out, const char* sourceName, int i, bool onMedium, const cha
 
 } // namespace
 
-FileEntry::FileEntry(const char* spec, const char* destination) : diskCount(0), disks{}
+FileEntry::FileEntry(const char* diskAndSource, const char* destination) : diskCount(0), disks{}
 {
     sourceName[0] = '\0';
     destName[0] = '\0';
     FieldSplitter splitter;
-    if (splitter.Split(spec, ":") != 2)
+    if (splitter.Split(diskAndSource, ":") != 2)
         throw Exception(Messages::BadDiskNumber);
     ParseDisks(splitter.Field(0));
     CopyPath(sourceName, splitter.Field(1));

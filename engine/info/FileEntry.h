@@ -11,9 +11,9 @@ class FileEntry {
 public:
     static constexpr int MaxDisks = 19;
 
-    // spec is the disk-and-source text ("1+2:DATA.PA_"), destination the text
+    // diskAndSource is the disk-and-source text ("1+2:DATA.PA_"), destination the text
     // after ">" or null when the line has none. Raises the file-line errors.
-    FileEntry(const char* spec, const char* destination);
+    FileEntry(const char* diskAndSource, const char* destination);
 
     void ParseDisks(const char* text);
 

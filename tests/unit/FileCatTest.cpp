@@ -10,19 +10,9 @@
 #include "common/Platform.h"
 #include "engine/io/FileCat.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/Faults.h"
 
 namespace {
-
-// The nth matching call of function fails (and every later one with andAfter).
-standin::Fault Failing(const char* function, int nth, const char* pathContains = "", bool andAfter = false)
-{
-    standin::Fault fault;
-    fault.function = function;
-    fault.nth = nth;
-    fault.pathContains = pathContains;
-    fault.andAfter = andAfter;
-    return fault;
-}
 
 const char* const Output = "C:\\App\\DATA.PAK";
 const char* const Parts[] = {"C:\\TEMP\\DATA.PA1", "C:\\TEMP\\DATA.PA2", "C:\\TEMP\\DATA.PA3"};

@@ -14,6 +14,7 @@
 #include "engine/io/FileCopy.h"
 #include "standin/lz_control.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/Faults.h"
 
 namespace {
 
@@ -84,15 +85,6 @@ std::string CreateFailed(const char* name) { return std::string("File::ExceptCre
 std::string CloseFailed(const char* name) { return std::string("File::ExceptClose ") + File::ExceptClose(name).message; }
 std::string GetTimeFailed(const char* name) { return std::string("File::ExceptGetTime ") + File::ExceptGetTime(name).message; }
 std::string SetTimeFailed(const char* name) { return std::string("File::ExceptSetTime ") + File::ExceptSetTime(name).message; }
-
-standin::Fault Fail(const char* function, int nth = 1, const char* pathContains = "")
-{
-    standin::Fault fault;
-    fault.function = function;
-    fault.nth = nth;
-    fault.pathContains = pathContains;
-    return fault;
-}
 
 // Everything that tells an installed file apart, and what lies beside it.
 struct Snapshot {
@@ -239,26 +231,26 @@ TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
         bool nt;
         std::string raised;
     } cases[] = {
-        {Fail("LZOpenFileA", 1), true, OpenFailed(kPacked)},
-        {Fail("CreateFileA", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
-        {Fail("ReadFile", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
-        {Fail("GetTempFileNameA"), true, CreateFailed(kInstalled)},
-        {Fail("LZOpenFileA", 2), true, CreateFailed(kInstalled)},
-        {Fail("CreateFileA", 2, "zu"), true, CreateFailed(kInstalled)},
-        {Fail("LZCopy"), true, CopyFailed(kPacked, kInstalled)},
-        {Fail("ReadFile", 2, "GAME.EX_"), true, CopyFailed(kPacked, kInstalled)},
-        {Fail("WriteFile", 1, "zu"), true, CopyFailed(kPacked, kInstalled)},
-        {Fail("CreateFileA", 2, "GAME.EX_"), true, OpenFailed(kPacked)},
-        {Fail("GetFileTime"), true, GetTimeFailed(kPacked)},
-        {Fail("CreateFileA", 3, "zu"), true, OpenFailed(kInstalled)},
-        {Fail("SetFileTime", 1, "zu"), true, SetTimeFailed(kInstalled)},
-        {Fail("CloseHandle", 3, "zu"), true, CloseFailed(kInstalled)},
-        {Fail("SetFileAttributesA", 1, "GAME.EXE"), true, CopyFailed(kPacked, kInstalled)},
-        {Fail("MoveFileExA"), true, CopyFailed(kPacked, kInstalled)},
+        {Failing("LZOpenFileA", 1), true, OpenFailed(kPacked)},
+        {Failing("CreateFileA", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Failing("ReadFile", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Failing("GetTempFileNameA"), true, CreateFailed(kInstalled)},
+        {Failing("LZOpenFileA", 2), true, CreateFailed(kInstalled)},
+        {Failing("CreateFileA", 2, "zu"), true, CreateFailed(kInstalled)},
+        {Failing("LZCopy"), true, CopyFailed(kPacked, kInstalled)},
+        {Failing("ReadFile", 2, "GAME.EX_"), true, CopyFailed(kPacked, kInstalled)},
+        {Failing("WriteFile", 1, "zu"), true, CopyFailed(kPacked, kInstalled)},
+        {Failing("CreateFileA", 2, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Failing("GetFileTime"), true, GetTimeFailed(kPacked)},
+        {Failing("CreateFileA", 3, "zu"), true, OpenFailed(kInstalled)},
+        {Failing("SetFileTime", 1, "zu"), true, SetTimeFailed(kInstalled)},
+        {Failing("CloseHandle", 3, "zu"), true, CloseFailed(kInstalled)},
+        {Failing("SetFileAttributesA", 1, "GAME.EXE"), true, CopyFailed(kPacked, kInstalled)},
+        {Failing("MoveFileExA"), true, CopyFailed(kPacked, kInstalled)},
         // The 95 family moves the old file aside, the new one in.
-        {Fail("GetTempFileNameA", 2), false, CopyFailed(kPacked, kInstalled)},
-        {Fail("MoveFileA", 1), false, CopyFailed(kPacked, kInstalled)},
-        {Fail("MoveFileA", 2), false, CopyFailed(kPacked, kInstalled)},
+        {Failing("GetTempFileNameA", 2), false, CopyFailed(kPacked, kInstalled)},
+        {Failing("MoveFileA", 1), false, CopyFailed(kPacked, kInstalled)},
+        {Failing("MoveFileA", 2), false, CopyFailed(kPacked, kInstalled)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault.function + " #" + std::to_string(c.fault.nth) + " " + c.fault.pathContains +
@@ -279,7 +271,7 @@ TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
 TEST(FileCopy, FailuresThatChangeNothingStillGiveTheWholeFile)
 {
     const standin::Fault faults[] = {
-        Fail("LZClose", 1), Fail("LZClose", 2), Fail("CloseHandle", 2, "zu"), Fail("SetFileAttributesA", 1, "zu"),
+        Failing("LZClose", 1), Failing("LZClose", 2), Failing("CloseHandle", 2, "zu"), Failing("SetFileAttributesA", 1, "zu"),
     };
     for (const standin::Fault& fault : faults) {
         SCOPED_TRACE(fault.function + " #" + std::to_string(fault.nth));
@@ -302,10 +294,10 @@ TEST(FileCopy, FailuresAfterThePutInPlaceLeaveTheWholeNewFile)
         standin::Fault fault;
         std::string raised;
     } cases[] = {
-        {Fail("CreateFileA", 1, "GAME.EXE"), OpenFailed(kInstalled)},
-        {Fail("SetFileTime", 1, "GAME.EXE"), SetTimeFailed(kInstalled)},
-        {Fail("CloseHandle", 1, "GAME.EXE"), CloseFailed(kInstalled)},
-        {Fail("CloseHandle", 2, "GAME.EX_"), CloseFailed(kPacked)},
+        {Failing("CreateFileA", 1, "GAME.EXE"), OpenFailed(kInstalled)},
+        {Failing("SetFileTime", 1, "GAME.EXE"), SetTimeFailed(kInstalled)},
+        {Failing("CloseHandle", 1, "GAME.EXE"), CloseFailed(kInstalled)},
+        {Failing("CloseHandle", 2, "GAME.EX_"), CloseFailed(kPacked)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault.function + " " + c.fault.pathContains);
@@ -324,7 +316,7 @@ TEST(FileCopy, FailuresAfterThePutInPlaceLeaveTheWholeNewFile)
 TEST_F(FileCopyTest, EveryFailureOfAPlainCopyLeavesTheInstalledFileAsItWas)
 {
     folder.Write("A:\\GAME.EXE", "the new game");
-    const standin::Fault faults[] = {Fail("GetTempFileNameA"), Fail("CopyFileA"), Fail("MoveFileExA")};
+    const standin::Fault faults[] = {Failing("GetTempFileNameA"), Failing("CopyFileA"), Failing("MoveFileExA")};
     for (const standin::Fault& fault : faults) {
         SCOPED_TRACE(fault.function);
         const Snapshot before = Take();

@@ -7,19 +7,9 @@
 #include "common/Platform.h"
 #include "engine/io/File.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/Faults.h"
 
 namespace {
-
-// The nth matching call of function fails (and every later one with andAfter).
-standin::Fault Failing(const char* function, int nth, const char* pathContains = "", bool andAfter = false)
-{
-    standin::Fault fault;
-    fault.function = function;
-    fault.nth = nth;
-    fault.pathContains = pathContains;
-    fault.andAfter = andAfter;
-    return fault;
-}
 
 // The message of the error of class E that f raises; fails the test when
 // nothing (or something else) is raised.

@@ -14,19 +14,9 @@
 #include "engine/io/File.h"
 #include "engine/shell/Globals.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/Faults.h"
 
 namespace {
-
-// The nth matching call of function fails (and every later one with andAfter).
-standin::Fault Failing(const char* function, int nth, const char* pathContains = "", bool andAfter = false)
-{
-    standin::Fault fault;
-    fault.function = function;
-    fault.nth = nth;
-    fault.pathContains = pathContains;
-    fault.andAfter = andAfter;
-    return fault;
-}
 
 const char WorkedExample[] =
     "; sample update\n"
@@ -280,7 +270,7 @@ TEST_F(InfoParser, FileFailuresNameTheInfoFile)
 }
 
 struct PathCase {
-    const char* spec;
+    const char* diskAndSource;
     const char* destination;
     int part;                // 0: the single-file paths
     const char* first;       // source path, or the part on the medium
@@ -302,8 +292,8 @@ TEST(FileEntry, BuildsThePathsOfItsFiles)
         {"1+2:_", "X", 1, "A:\\1_", "C:\\TEMP\\1"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const FileEntry entry(c.spec, c.destination);
+        SCOPED_TRACE(c.diskAndSource);
+        const FileEntry entry(c.diskAndSource, c.destination);
         char first[PathSize], second[PathSize];
         if (c.part == 0) {
             entry.GetFilePaths(first, second, "A:", "C:\\App");

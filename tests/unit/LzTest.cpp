@@ -11,6 +11,7 @@
 #include "standin/lz_control.h"
 #include "tests/support/SzddReference.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/Faults.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ std::string Header(std::uint32_t length, char mode = 'A')
 std::string Match(unsigned position, unsigned length)
 {
     return {static_cast<char>(position & 0xFF), static_cast<char>(((position >> 4) & 0xF0) | (length - 3))};
-}
-
-standin::Fault Fail(const char* function, int nth = 1, const char* pathContains = "")
-{
-    standin::Fault fault;
-    fault.function = function;
-    fault.nth = nth;
-    fault.pathContains = pathContains;
-    return fault;
 }
 
 std::string Flags(unsigned bits) { return std::string(1, static_cast<char>(bits)); }
@@ -286,15 +278,15 @@ TEST(Lz, FaultsGiveTheCallsErrors)
         LONG size;        // LZSeek(source, 0, 2)
         LONG copied;      // LZCopy's result
     } cases[] = {
-        {Fail("LZOpenFileA"), 0, LZERROR_BADINHANDLE, 0, 0},
-        {Fail("LZOpenFileA"), LZERROR_GLOBALLOC, LZERROR_GLOBALLOC, 0, 0},
-        {Fail("CreateFileA", 1, "IN.DA_"), 0, LZERROR_BADINHANDLE, 0, 0},
-        {Fail("ReadFile"), 0, LZERROR_READ, 0, 0},
-        {Fail("LZSeek"), 0, 0, LZERROR_BADINHANDLE, 3},
-        {Fail("LZCopy"), 0, 0, 3, LZERROR_READ},
-        {Fail("ReadFile", 2), 0, 0, 3, LZERROR_READ},
-        {Fail("WriteFile"), 0, 0, 3, LZERROR_WRITE},
-        {Fail("LZClose"), 0, 0, 3, 3},
+        {Failing("LZOpenFileA"), 0, LZERROR_BADINHANDLE, 0, 0},
+        {Failing("LZOpenFileA"), LZERROR_GLOBALLOC, LZERROR_GLOBALLOC, 0, 0},
+        {Failing("CreateFileA", 1, "IN.DA_"), 0, LZERROR_BADINHANDLE, 0, 0},
+        {Failing("ReadFile"), 0, LZERROR_READ, 0, 0},
+        {Failing("LZSeek"), 0, 0, LZERROR_BADINHANDLE, 3},
+        {Failing("LZCopy"), 0, 0, 3, LZERROR_READ},
+        {Failing("ReadFile", 2), 0, 0, 3, LZERROR_READ},
+        {Failing("WriteFile"), 0, 0, 3, LZERROR_WRITE},
+        {Failing("LZClose"), 0, 0, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault.function + " #" + std::to_string(c.fault.nth));
