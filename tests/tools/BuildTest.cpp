@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/RandomBytes.h"
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/Build.h"
 #include "tools/update-media/DiskPlan.h"
@@ -302,17 +303,6 @@ std::string Unpack(const std::string& packed)
     if (out.size() != length)
         throw std::runtime_error("length differs from the header");
     return out;
-}
-
-std::string Random(std::size_t size, unsigned seed)
-{
-    std::string bytes(size, '\0');
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 24);
-    }
-    return bytes;
 }
 
 std::string Text(std::size_t size)
