@@ -152,7 +152,7 @@ ANSWER_WORDS = {
 
 def run_with_display(prefix, disks):
     print("Click through the boxes. When the update asks for disk 2, press Enter here to insert it.")
-    process = subprocess.Popen(["wine", "A:\\Corvell.exe"], env=prefix.environment(),
+    process = subprocess.Popen([winelab.WINE, "A:\\Corvell.exe"], env=prefix.environment(),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def insert_disk():
@@ -165,7 +165,7 @@ def run_with_display(prefix, disks):
 
     threading.Thread(target=insert_disk, daemon=True).start()
     process.wait()
-    prefix.run(["wineserver", "-w"], check=False)
+    prefix.run([winelab.WINESERVER, "-w"], check=False)
 
 
 def main():

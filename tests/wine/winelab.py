@@ -40,6 +40,18 @@ class WineError(Exception):
     pass
 
 
+def _loader(name64, plain):
+    """The 64-bit loader (or server) where there is one: with the 32-bit Wine
+    installed, the plain command starts the 32-bit loader, which runs under
+    an emulator here. The 64-bit loader hands 32-bit programs on by itself."""
+    path = "/usr/lib/wine/" + name64
+    return path if os.path.exists(path) else plain
+
+
+WINE = _loader("wine64", "wine")
+WINESERVER = _loader("wineserver64", "wineserver")
+
+
 # Where the Korean locale of the C library lies, when the system has none.
 _locale_path = None
 
@@ -151,20 +163,20 @@ class Prefix:
         """Keeps the prefix's server and its system programs running between
         the programs started in it, so that each starts at once."""
         # The server stays in the background: it must not hold our pipes.
-        subprocess.run(["wineserver", "-p"], env=self.environment(), check=True,
+        subprocess.run([WINESERVER, "-p"], env=self.environment(), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
         """Ends every program of the prefix and waits until the registry is saved."""
-        self.run(["wineserver", "-k"], check=False)
-        self.run(["wineserver", "-w"], check=False)
+        self.run([WINESERVER, "-k"], check=False)
+        self.run([WINESERVER, "-w"], check=False)
 
     def regedit(self, reg_path):
-        self.run(["wine", "regedit", "/S", windows_path(reg_path)])
+        self.run([WINE, "regedit", "/S", windows_path(reg_path)])
 
     def restart(self):
         """Plays a restart of the system: pending renames and WININIT.INI are carried out."""
-        self.run(["wineboot", "-r"])
+        self.run([WINE, "wineboot", "-r"])
         self.stop()
 
     def drive(self, letter, folder):
@@ -236,7 +248,7 @@ def make_template(path, log=print):
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     prefix = Prefix(path)
     started = time.time()
-    prefix.run(["wineboot", "-i"])
+    prefix.run([WINE, "wineboot", "-i"])
     settings = os.path.join(os.path.dirname(prefix.path), "template-settings.reg")
     write_registry_file(settings, TEMPLATE_SETTINGS)
     prefix.regedit(settings)
@@ -276,7 +288,7 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
     script_path = os.path.join(work, "answers.txt")
     with open(script_path, "w", encoding="utf-8") as f:
         f.write(script)
-    command = ["wine", driver, "--timeout", str(timeout)]
+    command = [WINE, driver, "--timeout", str(timeout)]
     if on_window is not None:
         if os.path.exists(pause_dir):
             shutil.rmtree(pause_dir)
