@@ -23,14 +23,25 @@ bool FormatTextV(char* out, std::size_t size, const char* format, std::va_list a
         return false;
     std::va_list copy;
     va_copy(copy, args);
+#ifdef _WIN32
+    // The system C library's own formatting: the C99 one MinGW would put in
+    // its place costs the programs some 15 KB. It answers -1 for a text that
+    // does not fit, and ends it with a zero only where there is room.
+    const int written = _vsnprintf(out, size, format, copy);
+    va_end(copy);
+    const bool fitted = written >= 0 && static_cast<std::size_t>(written) < size;
+#else
     const int needed = std::vsnprintf(out, size, format, copy);
     va_end(copy);
     if (needed < 0) {
         out[0] = '\0';
         return false;
     }
-    if (static_cast<std::size_t>(needed) < size)
+    const bool fitted = static_cast<std::size_t>(needed) < size;
+#endif
+    if (fitted)
         return true;
+    out[size - 1] = '\0';
     out[Cp949Prefix(out, size - 1)] = '\0';
     return false;
 }

@@ -9,7 +9,10 @@
 // Returns true when the whole text fitted; otherwise out holds the text
 // shortened at a character boundary of code page 949 and false is returned.
 bool FormatText(char* out, std::size_t size, const char* format, ...)
-#if defined(__GNUC__)
+#if defined(_WIN32)
+    // Formatted by the system C library (msvcrt): checked against what it knows.
+    __attribute__((format(ms_printf, 3, 4)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
 #endif
     ;

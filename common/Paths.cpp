@@ -2,15 +2,29 @@
 
 #include <cstring>
 
-void JoinPath(char* out, const char* directory, const char* name)
+namespace {
+
+bool EndsInSeparator(const char* directory, std::size_t length)
+{
+    return length > 0 && directory[length - 1] == '\\';
+}
+
+} // namespace
+
+bool JoinFits(const char* directory, const char* name)
 {
     const std::size_t dirLength = std::strlen(directory);
-    const bool hasSeparator = dirLength > 0 && directory[dirLength - 1] == '\\';
-    const std::size_t total = dirLength + (hasSeparator ? 0 : 1) + std::strlen(name);
-    if (total >= PathSize) {
+    return dirLength + (EndsInSeparator(directory, dirLength) ? 0 : 1) + std::strlen(name) < PathSize;
+}
+
+void JoinPath(char* out, const char* directory, const char* name)
+{
+    if (!JoinFits(directory, name)) {
         out[0] = '\0';
         PathTooLong(directory, name);
     }
+    const std::size_t dirLength = std::strlen(directory);
+    const bool hasSeparator = EndsInSeparator(directory, dirLength);
     // out may be the same buffer as directory.
     std::memmove(out, directory, dirLength);
     std::size_t at = dirLength;

@@ -9,6 +9,9 @@
 
 constexpr std::size_t PathSize = 260;
 
+// True when JoinPath(out, directory, name) fits PathSize.
+bool JoinFits(const char* directory, const char* name);
+
 // out = directory + "\" + name; no backslash is added when the directory
 // already ends in one. An empty directory does not end in a backslash.
 // A result that would not fit in PathSize is never cut: PathTooLong is

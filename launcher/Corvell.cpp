@@ -24,16 +24,14 @@ char OwnDirectory[PathSize];
 char TempDirectory[PathSize];
 char SystemText[SystemTextSize];
 
-// A path of the launcher's that does not fit its buffer of PathSize. It is
-// reported as the failure of the step that needed the path, with the
-// system's text for a name that is too long.
-struct LaunchPathTooLong {};
-
 } // namespace
 
+// The launcher is built without the C++ runtime, so nothing is thrown: every path is
+// checked before it is split or joined, and this is never reached. Were it,
+// the launcher would end as after any failed step, with 0.
 [[noreturn]] void PathTooLong(const char*, const char*)
 {
-    throw LaunchPathTooLong{};
+    ExitProcess(0);
 }
 
 INT_PTR CALLBACK LauncherDialogProc(HWND, UINT, WPARAM, LPARAM)
@@ -101,13 +99,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
     UpdateWindow(dialog);
 
-    try {
-        JoinPath(source, OwnDirectory, EngineFileName);
-        JoinPath(destination, TempDirectory, EngineFileName);
-    } catch (const LaunchPathTooLong&) {
+    // A path that would not fit is the copy's failure, reported with the
+    // system's text for a name that is too long.
+    if (!JoinFits(OwnDirectory, EngineFileName) || !JoinFits(TempDirectory, EngineFileName)) {
         ReportLaunchError(MessageCopy, ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
+    JoinPath(source, OwnDirectory, EngineFileName);
+    JoinPath(destination, TempDirectory, EngineFileName);
 
     // A copy left by an earlier run is overwritten. On failure the dialog
     // stays on the screen under the box and goes with the process.

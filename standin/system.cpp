@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "standin/control.h"
@@ -126,6 +128,12 @@ UINT WINAPI WinExec(LPCSTR commandLine, UINT show)
         return 2; // ERROR_FILE_NOT_FOUND, as the platform answers below 32
     Sys().started.push_back(StartedProgram{commandLine, show});
     return Sys().winExecResult;
+}
+
+void WINAPI ExitProcess(UINT exitCode)
+{
+    std::fprintf(stderr, "standin: the program called ExitProcess(%u)\n", exitCode);
+    std::abort();
 }
 
 BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* universal, LPFILETIME local)

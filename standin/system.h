@@ -43,6 +43,8 @@ DWORD WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 // Recorded (standin::StartedPrograms); answers standin::SetWinExecResult (33).
 UINT WINAPI WinExec(LPCSTR commandLine, UINT show);
+// No test expects a program to end itself: the stand-in aborts, loudly.
+[[noreturn]] void WINAPI ExitProcess(UINT exitCode);
 // In the time zone that standin::SetTimeZoneBias chose (minutes east of UTC).
 BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* universal, LPFILETIME local);
 BOOL WINAPI FileTimeToSystemTime(const FILETIME* time, LPSYSTEMTIME systemTime);
