@@ -17,8 +17,9 @@ DATA_PAK = pattern(2, 12000)
 VOICE_DAT = pattern(3, 3000)
 MOVIE_AVI = pattern(4, 7000)
 SETUP_LOG = b"installed\r\n"
-# Mostly noise, so that packed it is still larger than the room left on disk 1.
-BIG_PAK = b"".join(noise(block, 3600) + pattern(block, 400) for block in range(300))
+# Mostly noise, so that packed it is still larger than the room left on disk 1
+# beside the shipping programs (about 1.35 MB).
+BIG_PAK = b"".join(noise(block, 3600) + pattern(block, 400) for block in range(400))
 
 
 class Scenario:
