@@ -40,6 +40,28 @@ TEST(JoinPath, NeverCutsAPathThatDoesNotFit)
     EXPECT_STREQ("", out);
 }
 
+// JoinFits answers beforehand what JoinPath would do, at the boundary and
+// with a directory that already ends in a backslash.
+TEST(JoinPath, JoinFitsTellsWhetherItWouldFit)
+{
+    const std::string plain(250, 'd');
+    const std::string withSeparator = std::string(250, 'd') + "\\";
+    const struct {
+        const std::string& directory;
+        const char* name;
+    } cases[] = {{plain, "12345678"}, {plain, "123456789"}, {withSeparator, "12345678"}, {withSeparator, "123456789"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool fits = JoinFits(c.directory.c_str(), c.name);
+        EXPECT_EQ(fits, std::string(c.name).size() == 8);
+        char out[PathSize];
+        if (fits)
+            EXPECT_NO_THROW(JoinPath(out, c.directory.c_str(), c.name));
+        else
+            EXPECT_THROW(JoinPath(out, c.directory.c_str(), c.name), ExceptPathTooLong);
+    }
+}
+
 struct SplitCase {
     const char* path;
     const char* directory;
