@@ -43,6 +43,8 @@ class Scenario:
         self.temp_after = []        # names in the temp folder afterwards
         self.pending = False        # the engine's copy scheduled for deletion (NT way)
         self.wininit = False        # the same through WININIT.INI (95 family)
+        self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
+        self.temp_files = {}        # name -> bytes: files in the temp folder before the run
         self.__dict__.update(fields)
 
     @property
@@ -189,6 +191,17 @@ SCENARIOS = [
         installed=SAVE_INSTALLED, script="click 6\nclick 1\nclick 1\n",
         after=dict(SAVE_UNCHANGED, **{"README.TXT": (README, TIME_NEW)}),
         temp_after=["Brevant.bin"], wininit=True),
+    Scenario(
+        "wininit_lines_kept",
+        "on the 95 family WININIT.INI already holds a deletion: the engine's own is added on a line of its "
+        "own, and the restart deletes both files",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(win98=True), installed=WORKED_INSTALLED,
+        script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        wininit_before=["NUL=C:\\TEMP\\OLD.TMP"], temp_files={"OLD.TMP": b"left by another setup"},
+        temp_after=["Brevant.bin", "OLD.TMP"], wininit=True),
     Scenario(
         "built_medium",
         "a medium made by update-media build from a manifest: two floppies, packed files, a packed file "
