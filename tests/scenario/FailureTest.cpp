@@ -6,6 +6,7 @@
 #include "tests/scenario/Scenario.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/Platform.h"
 #include "standin/control.h"
@@ -147,9 +148,9 @@ TEST_F(Failure, AnInstallNameThatIsAFolderIsRefusedOnBothFamilies)
     for (const bool nt : {true, false}) {
         for (const auto& e : entries) {
             SCOPED_TRACE(std::string(e.entry) + (nt ? " on NT" : " on the 95 family"));
+            for (const char* directory : {"C:\\GAME", "C:\\TEMP"})
+                std::filesystem::remove_all(standin::HostPath(directory));
             Fresh();
-            for (const char* part : {"SAVE.DAT1", "SAVE.DAT2"})
-                std::remove(standin::HostPath(std::string("C:\\TEMP\\") + part).c_str());
             Medium3(e.entry);
             Medium("SAVE.DAT", "new save");
             PackedMedium("SAVE.DA_", "new save");
