@@ -17,6 +17,32 @@ std::size_t Cp949Prefix(const char* text, std::size_t limit)
     return at;
 }
 
+namespace {
+
+// In code page 949 a byte of 0x81..0xFE starts a two-byte character.
+bool IsLeadByte(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// Length of the part of a formatted text cut after limit bytes that ends at
+// a character boundary. Unlike Cp949Prefix, a lead byte that comes last is
+// a character whose trail byte the cut took, and goes too.
+std::size_t CutAtCharacter(const char* text, std::size_t limit)
+{
+    std::size_t at = 0;
+    while (at < limit && text[at] != '\0') {
+        const std::size_t width = IsLeadByte(text[at]) ? 2 : 1;
+        if (at + width > limit)
+            break;
+        at += width;
+    }
+    return at;
+}
+
+} // namespace
+
 bool FormatTextV(char* out, std::size_t size, const char* format, std::va_list args)
 {
     if (size == 0)
@@ -42,7 +68,7 @@ bool FormatTextV(char* out, std::size_t size, const char* format, std::va_list a
     if (fitted)
         return true;
     out[size - 1] = '\0';
-    out[Cp949Prefix(out, size - 1)] = '\0';
+    out[CutAtCharacter(out, size - 1)] = '\0';
     return false;
 }
 

@@ -200,6 +200,22 @@ timespec TimespecOf(std::uint64_t ticks)
     return t;
 }
 
+// A file's creation time is its own: set when the stand-in makes the file,
+// changed only by SetFileTime, carried along by a rename. A file laid out by
+// a test on the host gets one when the stand-in first meets it: the host's
+// status-change time then. (Setting the last-write time, as tests do, moves
+// that to the present, so the two times differ as on a real system.)
+std::uint64_t CreationTime(const std::string& host)
+{
+    auto& times = S().creationTimes;
+    if (auto it = times.find(host); it != times.end())
+        return it->second;
+    struct stat info;
+    const std::uint64_t ticks = ::stat(host.c_str(), &info) == 0 ? TicksOf(info.st_ctim) : NowTicks();
+    times[host] = ticks;
+    return ticks;
+}
+
 bool CopyContents(int from, int to)
 {
     char block[65536];
@@ -227,6 +243,7 @@ bool RenameOnto(const std::string& source, const std::string& target, bool repla
         if (S_ISDIR(info.st_mode) || IsReadOnly(target)) { Fail(ERROR_ACCESS_DENIED); return false; }
         if (IsOpen(target)) { Fail(ERROR_SHARING_VIOLATION); return false; }
     }
+    CreationTime(source); // before the rename moves the host's status-change time
     if (::rename(source.c_str(), target.c_str()) != 0) {
         Fail(ErrorOf(errno, !ParentExists(target)));
         return false;
@@ -366,7 +383,9 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOf(errno, !ParentExists(host)));
         return INVALID_HANDLE_VALUE;
     }
-    if (!exists) {
+    if (exists) {
+        CreationTime(host);
+    } else {
         ForgetSideData(host);
         S().creationTimes[host] = NowTicks();
         S().extraAttributes[host] = FILE_ATTRIBUTE_ARCHIVE;
@@ -442,10 +461,8 @@ BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAcces
     const std::uint64_t written = TicksOf(info.st_mtim);
     if (lastWrite) *lastWrite = FromTicks(written);
     if (lastAccess) *lastAccess = FromTicks(TicksOf(info.st_atim));
-    if (creation) {
-        auto it = S().creationTimes.find(file->host);
-        *creation = FromTicks(it != S().creationTimes.end() ? it->second : written);
-    }
+    if (creation)
+        *creation = FromTicks(CreationTime(file->host));
     return TRUE;
 }
 

@@ -22,6 +22,7 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info)
     return TRUE;
 }
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -38,7 +39,7 @@ struct SystemState {
     std::string tempPath = "C:\\TEMP\\";
     std::string windowsDirectory = "C:\\WINDOWS";
     int bias = 0;
-    std::vector<ProfileWrite> profileWrites;
+    std::vector<ProfileLine> profileLines; // every profile file's lines, in order
     std::vector<StartedProgram> started;
     unsigned winExecResult = 33;
     std::map<unsigned long, std::string> texts = {
@@ -62,13 +63,28 @@ DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size)
     return static_cast<DWORD>(text.size());
 }
 
+bool SameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool InSection(const ProfileLine& line, const char* fileName, const char* section)
+{
+    return SameText(line.fileName, fileName) && SameText(line.section, section);
+}
+
 } // namespace
 
 void SetModuleFileName(const std::string& windowsPath) { Sys().moduleFileName = windowsPath; }
 void SetTempPath(const std::string& windowsPath) { Sys().tempPath = windowsPath; }
 void SetWindowsDirectory(const std::string& windowsPath) { Sys().windowsDirectory = windowsPath; }
 void SetTimeZoneBias(int minutes) { Sys().bias = minutes; }
-const std::vector<ProfileWrite>& ProfileWrites() { return Sys().profileWrites; }
+const std::vector<ProfileLine>& ProfileLines() { return Sys().profileLines; }
 const std::vector<StartedProgram>& StartedPrograms() { return Sys().started; }
 void SetWinExecResult(unsigned result) { Sys().winExecResult = result; }
 void SetSystemText(unsigned long code, const std::string& text) { Sys().texts[code] = text; }
@@ -117,8 +133,76 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
 {
     if (ShouldFail("WritePrivateProfileStringA", fileName ? fileName : ""))
         return FALSE;
-    Sys().profileWrites.push_back(ProfileWrite{section ? section : "", key ? key : "", value ? value : "",
-                                               fileName ? fileName : ""});
+    if (!section || !key || !value || !fileName)
+        Unimplemented("WritePrivateProfileStringA without a section, key, value or file");
+    // As the platform: the first line of that key gets the value; a key not
+    // there yet is added at the end of its section.
+    auto& lines = Sys().profileLines;
+    auto last = lines.end();
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        if (!InSection(*line, fileName, section))
+            continue;
+        if (SameText(line->key, key)) {
+            line->value = value;
+            return TRUE;
+        }
+        last = line;
+    }
+    lines.insert(last == lines.end() ? lines.end() : last + 1, ProfileLine{section, key, value, fileName});
+    return TRUE;
+}
+
+DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName)
+{
+    if (ShouldFail("GetPrivateProfileSectionA", fileName ? fileName : "")) {
+        if (size > 1)
+            buffer[0] = buffer[1] = '\0';
+        return 0;
+    }
+    if (size < 2)
+        Unimplemented("GetPrivateProfileSectionA with a buffer of fewer than 2 bytes");
+    std::string text;
+    for (const ProfileLine& line : Sys().profileLines)
+        if (InSection(line, fileName, section))
+            text += line.key + "=" + line.value + std::string(1, '\0');
+    // As the platform: what does not fit is cut, and size - 2 tells so.
+    if (text.size() + 1 > size) {
+        std::memcpy(buffer, text.data(), size - 2);
+        buffer[size - 2] = buffer[size - 1] = '\0';
+        return size - 2;
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    if (text.empty())
+        buffer[1] = '\0';
+    return static_cast<DWORD>(text.size());
+}
+
+BOOL WINAPI WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName)
+{
+    if (ShouldFail("WritePrivateProfileSectionA", fileName ? fileName : ""))
+        return FALSE;
+    if (!section || !lines || !fileName)
+        Unimplemented("WritePrivateProfileSectionA without a section, lines or file");
+    // The section's lines are replaced, where the section stood.
+    auto& all = Sys().profileLines;
+    std::vector<ProfileLine> written;
+    for (const char* line = lines; *line != '\0'; line += std::strlen(line) + 1) {
+        const char* equals = std::strchr(line, '=');
+        if (equals == nullptr)
+            Unimplemented("WritePrivateProfileSectionA with a line without '='");
+        written.push_back(ProfileLine{section, std::string(line, equals), equals + 1, fileName});
+    }
+    auto at = all.end();
+    for (auto line = all.begin(); line != all.end();) {
+        if (InSection(*line, fileName, section)) {
+            line = all.erase(line);
+            at = line;
+        } else {
+            ++line;
+        }
+    }
+    all.insert(at, written.begin(), written.end());
     return TRUE;
 }
 

@@ -39,8 +39,15 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // length, or the size needed when the buffer is too small.
 DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
 DWORD WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
-// Recorded in the journal of profile writes (standin::ProfileWrites).
+// Profile files live in memory (standin::ProfileLines). Writing a key sets
+// its first line, as the platform does: a second line of the same key can
+// only be had by writing the whole section.
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+// "key=value" lines, each ended by a zero, and one more zero; the length
+// without the last zero, or size - 2 when the section was cut to fit.
+DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);
+// Replaces the section's lines with lines, given as GetPrivateProfileSectionA gives them.
+BOOL WINAPI WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName);
 // Recorded (standin::StartedPrograms); answers standin::SetWinExecResult (33).
 UINT WINAPI WinExec(LPCSTR commandLine, UINT show);
 // No test expects a program to end itself: the stand-in aborts, loudly.

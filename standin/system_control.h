@@ -13,10 +13,12 @@ void SetWindowsDirectory(const std::string& windowsPath);
 // Minutes to add to UTC for local time (Seoul: 540).
 void SetTimeZoneBias(int minutes);
 
-struct ProfileWrite {
+// The lines of every profile file written, as the files hold them now (in
+// the order of the files' first writes, each section's lines in order).
+struct ProfileLine {
     std::string section, key, value, fileName;
 };
-const std::vector<ProfileWrite>& ProfileWrites();
+const std::vector<ProfileLine>& ProfileLines();
 
 struct StartedProgram {
     std::string commandLine;

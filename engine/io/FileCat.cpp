@@ -7,18 +7,6 @@ namespace {
 
 constexpr DWORD BufferSize = 8192;
 
-// Gives every one of the three times of the file named path the value time.
-// Like the rest of the finishing steps, its result is not looked at: the new
-// file is already in place.
-void StampTimes(const char* path, const FILETIME& time)
-{
-    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    SetFileTime(file, &time, &time, &time);
-    CloseHandle(file);
-}
-
 } // namespace
 
 FileCat::ExceptCreate::ExceptCreate(const char* name) { Format("'%s' 파일을 작성할 수 없습니다.", name); }
@@ -36,8 +24,7 @@ FileCat::FileCat(const char* outputName)
     const std::size_t length = std::strlen(outputName);
     if (length == 0 || outputName[length - 1] == '\\')
         throw ExceptCreate(outputName);
-    const DWORD attributes = GetFileAttributesA(outputName);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (temp.DestinationIsFolder())
         throw ExceptCreate(outputName);
     if (!temp.Reserve())
         throw ExceptCreate(outputName);
@@ -93,13 +80,16 @@ void FileCat::Append(const char* partName)
 
 void FileCat::Finish()
 {
+    // The complete output gets its times before it is put in place; a
+    // failure here leaves the installed file as it was.
+    const BOOL stamped = !timeCaptured || SetFileTime(handle, &time, &time, &time);
     const BOOL closed = CloseHandle(handle);
     handle = nullptr;
-    if (!closed || !temp.PutInPlace())
+    if (!stamped || !closed || !temp.PutInPlace())
         throw ExceptWrite(outputName);
-    // Stamped only now: a rename onto an existing name may carry the old
-    // file's creation time over to the new one.
+    // Again in place, for the creation time a rename may carry over from
+    // the old file; the file is complete, so nothing is raised from here.
     if (timeCaptured)
-        StampTimes(outputName, time);
+        temp.Restamp(time);
     SetFileAttributesA(outputName, FILE_ATTRIBUTE_NORMAL);
 }

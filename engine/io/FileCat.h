@@ -32,9 +32,11 @@ public:
     // Appends the whole part, then deletes it. Raises ExceptOpen (part),
     // ExceptGetTime (output), ExceptRead (part), ExceptWrite (output).
     void Append(const char* partName);
-    // Closes the output, puts it in place of outputName and stamps all three
-    // times with the first part's last-write time. A failure to close or to
-    // put in place raises ExceptWrite with the output's name.
+    // Stamps all three times of the output with the first part's last-write
+    // time, closes it and puts it in place of outputName. A failure of any
+    // of these raises ExceptWrite with the output's name, and the installed
+    // file stays as it was. Once in place, the times are stamped again (for
+    // the creation time a rename may bring back); that raises nothing.
     void Finish();
 
     int timeCaptured;

@@ -90,18 +90,19 @@ void CopyExpanded(const char* source, const char* destination, TempBeside& temp)
         packed.Close();
     }
 
-    // The packed file's time on the medium becomes all three times.
-    File packedFile(source, File::ModeRead);
+    // The packed file's time on the medium becomes all three times. The
+    // packed file is closed before anything is replaced: once the new file
+    // is in place, no error of this copy is raised any more.
     FILETIME time;
-    packedFile.GetTime(nullptr, nullptr, &time);
+    {
+        File packedFile(source, File::ModeRead);
+        packedFile.GetTime(nullptr, nullptr, &time);
+    }
     SetFileAttributesA(temp.Path(), FILE_ATTRIBUTE_NORMAL);
     StampTemporary(destination, temp.Path(), time);
     if (!temp.PutInPlace())
         throw ExceptFileCopy(source, destination);
-    // Again on the installed file: a file renamed into a name that was just
-    // freed can take over the old file's creation time.
-    File installed(destination, File::ModeWrite);
-    installed.SetTime(&time, &time, &time);
+    temp.Restamp(time);
 }
 
 } // namespace
@@ -109,6 +110,10 @@ void CopyExpanded(const char* source, const char* destination, TempBeside& temp)
 void CopyFileExpanded(const char* source, const char* destination)
 {
     TempBeside temp(destination);
+    // An install name that is a folder (with the user's files in it) is
+    // refused before anything is copied or moved.
+    if (temp.DestinationIsFolder())
+        throw ExceptFileCopy(source, destination);
     if (IsPacked(source))
         CopyExpanded(source, destination, temp);
     else

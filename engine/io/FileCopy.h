@@ -7,7 +7,8 @@
 // plain copy keeps the source's last-write time; an expanded file gets the
 // packed file's last-write time on all three times. Expanded data whose
 // length is not the one in the packed file's header raises ExceptFileCopy.
-// On failure the installed file is exactly as before and no temporary file
-// is left.
+// A destination that is a folder raises ExceptFileCopy before anything is
+// done. On failure the installed file is exactly as before and no temporary
+// file is left; once the new file is in place nothing is raised.
 // Raises ExceptFileCopy, File::ExceptOpen, File::ExceptCreate and File errors.
 void CopyFileExpanded(const char* source, const char* destination);

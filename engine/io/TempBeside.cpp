@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/Platform.h"
+#include "engine/io/RestartDelete.h"
 #include "engine/io/WindowsVersion.h"
 
 namespace {
@@ -22,13 +23,20 @@ bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_
 
 // Deletes a file of ours beside the installed one; one that resists (left
 // read-only, or held for a moment by another program) is tried once more
-// with its attributes cleared.
+// with its attributes cleared, and then left to the next restart, so that
+// no file of ours stays in the install directory for good.
 void DeleteOurs(const char* path)
 {
-    if (!DeleteFileA(path)) {
-        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path);
-    }
+    if (DeleteFileA(path) || !Exists(path))
+        return;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileA(path) && Exists(path))
+        DeleteAtRestart(path);
+}
+
+bool IsFolder(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // The 95 family has no MoveFileExA: move the old file aside, the new one in.
@@ -83,9 +91,15 @@ bool TempBeside::Reserve()
     return true;
 }
 
+bool TempBeside::DestinationIsFolder() const { return IsFolder(GetFileAttributesA(destination)); }
+
 bool TempBeside::PutInPlace()
 {
     const DWORD attributes = GetFileAttributesA(destination);
+    // A folder is never put aside or replaced: the 95 family's MoveFileA
+    // would move it, files and all, out of the application's way.
+    if (IsFolder(attributes))
+        return false;
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);
     const bool moved = IsWindowsNT() ? MoveFileExA(path, destination, MOVEFILE_REPLACE_EXISTING) != FALSE
@@ -97,4 +111,13 @@ bool TempBeside::PutInPlace()
     }
     placed = true;
     return true;
+}
+
+void TempBeside::Restamp(const FILETIME& time)
+{
+    const HANDLE file = CreateFileA(destination, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    SetFileTime(file, &time, &time, &time);
+    CloseHandle(file);
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "common/Paths.h"
+#include "common/Platform.h"
 
 class TempBeside {
 public:
@@ -24,12 +25,22 @@ public:
     bool Reserve();
     // The temporary file's path; empty before Reserve.
     const char* Path() const { return path; }
+    // True when the destination is an existing folder: no file is put there.
+    bool DestinationIsFolder() const;
     // Clears the destination's attributes and renames the temporary file onto
     // it: on NT with MoveFileExA (replace existing); on the 95 family by
-    // moving the old file aside, moving the new one in, deleting the old one,
-    // and moving it back if the move-in fails. On failure the destination is
-    // as it was, attributes included, and false is returned.
+    // moving the old file aside, moving the new one in, deleting the old one
+    // (left to the next restart when it resists), and moving it back if the
+    // move-in fails. A destination that is a folder is refused. On failure
+    // the destination is as it was, attributes included, and false is
+    // returned.
     bool PutInPlace();
+    // After PutInPlace: gives the installed file all three times again. A
+    // file renamed onto a name just freed can take over the old file's
+    // creation time (NT's file-name tunnelling); this mends it. Its result
+    // is not looked at: the file is complete and in place, its times
+    // already stamped on the temporary file.
+    void Restamp(const FILETIME& time);
 
 private:
     const char* destination;

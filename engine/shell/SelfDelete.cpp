@@ -2,7 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/Platform.h"
-#include "engine/io/WindowsVersion.h"
+#include "engine/io/RestartDelete.h"
 #include "engine/shell/UpdateRun.h"
 
 void ScheduleSelfDelete()
@@ -25,18 +25,5 @@ void ScheduleSelfDelete()
     if (lstrcmpiA(directory, temp) != 0)
         return;
 
-    if (IsWindowsNT()) {
-        MoveFileExA(engine, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        return;
-    }
-    // The 95 family deletes the files named NUL=path in [rename] of
-    // WININIT.INI when it starts.
-    static const char iniName[] = "WININIT.INI";
-    char windows[PathSize];
-    const UINT windowsLength = GetWindowsDirectoryA(windows, PathSize);
-    if (windowsLength == 0 || windowsLength + 1 + sizeof iniName > PathSize)
-        return;
-    char ini[PathSize];
-    JoinPath(ini, windows, iniName);
-    WritePrivateProfileStringA("rename", "NUL", engine, ini);
+    DeleteAtRestart(engine);
 }

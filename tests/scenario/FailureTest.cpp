@@ -6,6 +6,7 @@
 #include "tests/scenario/Scenario.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/Platform.h"
 #include "standin/control.h"
@@ -128,6 +129,46 @@ TEST_F(Failure, BeforeTheJoinLeavesEveryPartGathered)
     Prepare(c, "MOVIE.AVI");
     Run();
     Check(c, "MOVIE.AVI", "installed");
+}
+
+TEST_F(Failure, AnInstallNameThatIsAFolderIsRefusedOnBothFamilies)
+{
+    // The user keeps a folder SAVE.DAT (with files in it) where an entry's
+    // file would go: the copy error before anything is moved, the folder
+    // and its files untouched.
+    const struct {
+        const char* entry;
+        const char* box;
+        const char* tempFiles;
+    } entries[] = {
+        {"2:SAVE.DAT", u8"box 0x10 'A:\\SAVE.DAT' 파일을\\n 'C:\\GAME\\SAVE.DAT' 파일에 복사할 수 없습니다. = 1", ""},
+        {"2:SAVE.DA_>SAVE.DAT", u8"box 0x10 'A:\\SAVE.DA_' 파일을\\n 'C:\\GAME\\SAVE.DAT' 파일에 복사할 수 없습니다. = 1", ""},
+        {"1+2:SAVE.DAT>SAVE.DAT", u8"box 0x10 'C:\\GAME\\SAVE.DAT' 파일을 작성할 수 없습니다. = 1", "SAVE.DAT1 SAVE.DAT2"},
+    };
+    for (const bool nt : {true, false}) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(e.entry) + (nt ? " on NT" : " on the 95 family"));
+            for (const char* directory : {"C:\\GAME", "C:\\TEMP"})
+                std::filesystem::remove_all(standin::HostPath(directory));
+            Fresh();
+            Medium3(e.entry);
+            Medium("SAVE.DAT", "new save");
+            PackedMedium("SAVE.DA_", "new save");
+            Medium("SAVE.DAT1", "new ");
+            Medium("SAVE.DAT2", "save");
+            Installed("SAVE.DAT\\SLOT1.SAV", "the user's first game", Ticks(1997, 1, 1));
+            Installed("SAVE.DAT\\SLOT2.SAV", "the user's second game", Ticks(1997, 1, 2));
+            standin::SetWindowsNT(nt);
+            standin::Script({Reply(IDYES), Reply(IDOK), Reply(IDOK)});
+            Run();
+            EXPECT_EQ(Shown(), (Start() + AskedYes() + Lines{"bar range 0-3", "bar step 1", "bar 1", e.box} + RestartEnd()));
+            EXPECT_EQ(Files("C:\\GAME"), "FIRST.TXT SAVE.DAT SAVE.DAT/SLOT1.SAV SAVE.DAT/SLOT2.SAV");
+            EXPECT_EQ(InstalledBytes("SAVE.DAT\\SLOT1.SAV"), "the user's first game");
+            EXPECT_EQ(InstalledBytes("SAVE.DAT\\SLOT2.SAV"), "the user's second game");
+            EXPECT_EQ(folder.WriteTime("C:\\GAME\\SAVE.DAT\\SLOT2.SAV"), Ticks(1997, 1, 2));
+            EXPECT_EQ(Files("C:\\TEMP"), e.tempFiles);
+        }
+    }
 }
 
 } // namespace

@@ -314,7 +314,7 @@ RunResult RunOnce(bool nt, const standin::Fault& fault, std::vector<Wait> waits,
         result.tempFolder = update.folder.Listing("C:\\TEMP");
         for (const auto& pending : standin::PendingRenames())
             result.deletion += "NT " + pending.existing + ";";
-        for (const auto& write : standin::ProfileWrites())
+        for (const auto& write : standin::ProfileLines())
             result.deletion += "[" + write.section + "] " + write.key + "=" + write.value + ";";
         return result;
     }
@@ -561,8 +561,9 @@ std::vector<Prescribed> PrescribeAll(const std::vector<Call>& log)
         if (op == Copy && !e.partTemps.empty() && part == e.partTemps.size() && path == e.partTemps[0])
             op = Compare;
         if (op == Compare) {
-            const bool begins = fn == "DialogBoxParamA" || fn == "GetTempFileNameA" || fn == "LZOpenFileA" ||
-                                (!e.partTemps.empty() && fn == "GetFileAttributesA");
+            // A copy begins by asking whether the install name is a folder,
+            // a join by the same question in the joiner's constructor.
+            const bool begins = fn == "DialogBoxParamA" || (fn == "GetFileAttributesA" && path == e.installed);
             if (!begins) {
                 set(e.asks ? Kind::NoQuestion : Kind::Done, "comparing the times (unreadable: no question)");
                 continue;
@@ -604,14 +605,18 @@ std::vector<Prescribed> PrescribeAll(const std::vector<Call>& log)
             set(destinationExisted ? Kind::Error : Kind::Done, what + "does the installed file exist (95 family)",
                 destination);
         else if (fn == "GetFileAttributesA")
-            set(Kind::Done, what + "the installed file's attributes (fails as none)");
+            set(Kind::Done, what + "is the install name a folder, its attributes (fail as none)");
         else if (fn == "DeleteFileA" && next != "MoveFileA" && !StartsWith(path, "C:\\TEMP\\DATA"))
             set(Kind::Done, what + "deleting the old file moved aside");
         else if (op == Copy && (fn == "LZClose" || (fn == "CloseHandle" && previous == "LZClose")))
             set(Kind::Done, what + "closing an LZ handle (not looked at)");
         else if (op == Join && StartsWith(path, "C:\\TEMP\\") && (fn == "CloseHandle" || fn == "DeleteFileA"))
             set(Kind::Done, what + "closing and deleting an appended part (not looked at)");
-        else if (op == Join && path == destination && (fn == "CreateFileA" || fn == "SetFileTime" || fn == "CloseHandle"))
+        else if (path == destination && (fn == "CreateFileA" || fn == "SetFileTime" || fn == "CloseHandle"))
+            // Once the new file is in place its times are stamped again, only
+            // to mend the creation time a rename may bring back: the file is
+            // complete with its times already, so a failure there is no
+            // failure of the entry (it used to end the run for a copy).
             set(Kind::Done, what + "stamping the file in place (not looked at)");
         else if (op == Join && StartsWith(path, "C:\\TEMP\\") && fn != "GetFileTime")
             set(Kind::Error, what + "a part", path);

@@ -190,7 +190,7 @@ std::string Scenario::ScheduledDeletion() const
     std::string scheduled;
     for (const auto& pending : standin::PendingRenames())
         scheduled += "NT " + pending.existing + (pending.newName.empty() ? "" : " -> " + pending.newName) + ";";
-    for (const auto& write : standin::ProfileWrites())
+    for (const auto& write : standin::ProfileLines())
         scheduled += write.fileName + " [" + write.section + "] " + write.key + "=" + write.value + ";";
     return scheduled;
 }

@@ -154,6 +154,22 @@ TEST_F(MediaSet, TheStartingDiskNeedsTheProgramsAndARegistryName)
     EXPECT_TRUE(Said("the set would not apply (3 errors, 1 warning)")); // and no file: a warning
 }
 
+TEST_F(MediaSet, ARegistryNameAtTheEdgeOfItsKeyPath)
+{
+    // The uninstall key's path (52 bytes before the name) and the name must
+    // fit a path of 259 bytes: 52 + 207.
+    for (const std::size_t length : {207, 208}) {
+        SCOPED_TRACE(length);
+        Write("set/disk1/Corvell.fix", "APPNAME=Title\r\nREGISTRY=" + std::string(length, 'R') + "\r\n1:A.DAT\r\n");
+        Write("set/disk1/Corvell.exe", "MZ launcher");
+        Write("set/disk1/Brevant.bin", "MZ engine");
+        Write("set/disk1/disk1.fix", "");
+        Write("set/disk1/A.DAT", "a");
+        EXPECT_EQ(Verify().errors, length == 207 ? 0 : 1) << problems.str();
+        EXPECT_EQ(Said("REGISTRY is longer than 207 bytes"), length > 207) << problems.str();
+    }
+}
+
 TEST_F(MediaSet, DisksAskedForBackwardsAndDisksTooFull)
 {
     Medium("2:B.DAT\r\n1:A.DAT\r\n", {1, 2});

@@ -257,12 +257,17 @@ TEST(FileCat, AFailedJoinLeavesTheInstalledFileAsItWas)
          "'" + output + "' 파일을 써 넣을 수 없습니다.", ""},
         {"an aside name on the 95 family", {Failing("GetTempFileNameA", 2)}, false, false, Raised<FileCat::ExceptWrite>,
          "'" + output + "' 파일을 써 넣을 수 없습니다.", ""},
+        {"stamping the output before it is put in place", {Failing("SetFileTime", 1)}, true, false,
+         Raised<FileCat::ExceptWrite>, "'" + output + "' 파일을 써 넣을 수 없습니다.", ""},
+        {"stamping the output on the 95 family", {Failing("SetFileTime", 1)}, false, false,
+         Raised<FileCat::ExceptWrite>, "'" + output + "' 파일을 써 넣을 수 없습니다.", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Scene scene;
         scene.Install();
         standin::SetWindowsNT(c.nt);
+        standin::LogCalls(true);
         if (c.secondPartMissing)
             DeleteFileA(Parts[1]);
         for (const auto& fault : c.faults)
@@ -271,8 +276,44 @@ TEST(FileCat, AFailedJoinLeavesTheInstalledFileAsItWas)
         standin::ClearFaults();
         scene.ExpectInstalledIntact();
         EXPECT_EQ(c.partsLeft, Sorted(scene.folder.Listing("C:\\TEMP")));
-        EXPECT_EQ(0, standin::CallCount("SetFileTime")); // nothing is stamped before it is in place
+        for (const standin::Call& call : standin::CallLog()) // nothing but the temporary file is stamped
+            EXPECT_TRUE(call.function != "SetFileTime" || call.path.find("\\zu") != std::string::npos) << call.path;
         EXPECT_EQ(0, standin::OpenHandles());
+    }
+}
+
+TEST(FileCat, TheOutputIsStampedBeforeItIsPutInPlaceAndFailuresAfterRaiseNothing)
+{
+    // Stamping it again in place only mends the creation time that a rename
+    // may carry over: its open, its stamp or its close failing is no
+    // failure of the join.
+    const standin::Fault faults[] = {
+        Failing("CreateFileA", 1, "DATA.PAK"),
+        Failing("SetFileTime", 1, "DATA.PAK"),
+        Failing("CloseHandle", 1, "DATA.PAK"),
+    };
+    for (const bool nt : {true, false}) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(fault.function + (nt ? " on NT" : " on the 95 family"));
+            Scene scene;
+            scene.Install();
+            standin::SetWindowsNT(nt);
+            standin::LogCalls(true);
+            standin::FailCall(fault);
+            JoinAll();
+            const auto& log = standin::CallLog();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const standin::Call& call) {
+                return call.function == fault.function && call.path == Output;
+            })) << "the fault did not come into play";
+            standin::ClearFaults();
+            EXPECT_EQ(Contents[0] + Contents[1] + Contents[2], scene.folder.Read(Output));
+            const Times times = TimesOf(Output);
+            EXPECT_EQ(FirstPartTime, times.creation);
+            EXPECT_EQ(FirstPartTime, times.write);
+            EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributesA(Output));
+            EXPECT_EQ("DATA.PAK", scene.folder.Listing("C:\\App"));
+            EXPECT_EQ(0, standin::OpenHandles());
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 #include "common/Platform.h"
 #include "engine/io/File.h"
 #include "engine/io/FileCopy.h"
+#include "engine/io/TempBeside.h"
 #include "standin/lz_control.h"
+#include "standin/system_control.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/Faults.h"
 
@@ -244,6 +246,7 @@ TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
         {Failing("GetFileTime"), true, GetTimeFailed(kPacked)},
         {Failing("CreateFileA", 3, "zu"), true, OpenFailed(kInstalled)},
         {Failing("SetFileTime", 1, "zu"), true, SetTimeFailed(kInstalled)},
+        {Failing("CloseHandle", 2, "GAME.EX_"), true, CloseFailed(kPacked)}, // closed before anything is replaced
         {Failing("CloseHandle", 3, "zu"), true, CloseFailed(kInstalled)},
         {Failing("SetFileAttributesA", 1, "GAME.EXE"), true, CopyFailed(kPacked, kInstalled)},
         {Failing("MoveFileExA"), true, CopyFailed(kPacked, kInstalled)},
@@ -285,32 +288,114 @@ TEST(FileCopy, FailuresThatChangeNothingStillGiveTheWholeFile)
     }
 }
 
-TEST(FileCopy, FailuresAfterThePutInPlaceLeaveTheWholeNewFile)
+TEST(FileCopy, FailuresAfterThePutInPlaceRaiseNothing)
 {
-    // Stamping the installed file again, or closing, fails once the new file
-    // is in place: the error is raised, and the new file is whole, with the
-    // packed file's time stamped before it was put in place.
-    const struct Case {
-        standin::Fault fault;
-        std::string raised;
-    } cases[] = {
-        {Failing("CreateFileA", 1, "GAME.EXE"), OpenFailed(kInstalled)},
-        {Failing("SetFileTime", 1, "GAME.EXE"), SetTimeFailed(kInstalled)},
-        {Failing("CloseHandle", 1, "GAME.EXE"), CloseFailed(kInstalled)},
-        {Failing("CloseHandle", 2, "GAME.EX_"), CloseFailed(kPacked)},
+    // Once the new file is in place, it is complete, with the packed file's
+    // times stamped before the rename; stamping it again in place only
+    // mends a creation time that the rename could bring back. That second
+    // stamp failing (its open, its stamp or its close) is no failure of the
+    // copy, on either family.
+    const standin::Fault faults[] = {
+        Failing("CreateFileA", 1, "GAME.EXE"),
+        Failing("SetFileTime", 1, "GAME.EXE"),
+        Failing("CloseHandle", 1, "GAME.EXE"),
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fault.function + " " + c.fault.pathContains);
-        Installation s;
-        standin::FailCall(c.fault);
-        EXPECT_EQ(c.raised, Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
-        standin::ClearFaults();
-        EXPECT_EQ(kNewContents, s.folder.Read(kInstalled));
-        EXPECT_EQ(s.packedTime, s.folder.WriteTime(kInstalled));
-        EXPECT_EQ(DWORD(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(kInstalled));
-        EXPECT_EQ("GAME.EXE", s.folder.Listing("C:\\App"));
-        EXPECT_EQ(0, standin::OpenHandles());
+    for (const bool nt : {true, false}) {
+        for (const standin::Fault& fault : faults) {
+            SCOPED_TRACE(fault.function + (nt ? " on NT" : " on the 95 family"));
+            Installation s;
+            standin::SetWindowsNT(nt);
+            standin::LogCalls(true);
+            standin::FailCall(fault);
+            EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+            const auto& log = standin::CallLog();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const standin::Call& call) {
+                return call.function == fault.function && call.path == kInstalled;
+            })) << "the fault did not come into play";
+            standin::ClearFaults();
+            EXPECT_EQ(kNewContents, s.folder.Read(kInstalled));
+            const Times times = TimesOf(kInstalled);
+            EXPECT_EQ(s.packedTime, times.creation);
+            EXPECT_EQ(s.packedTime, times.write);
+            EXPECT_EQ(DWORD(FILE_ATTRIBUTE_NORMAL), GetFileAttributesA(kInstalled));
+            EXPECT_EQ("GAME.EXE", s.folder.Listing("C:\\App"));
+            EXPECT_EQ(0, standin::OpenHandles());
+        }
     }
+}
+
+TEST(FileCopy, AnInstallNameThatIsAFolderIsRefusedBeforeAnythingIsDone)
+{
+    // The user's folder DATA (with a file in it) where the entry's file
+    // would go: the copy error, on both families, and the folder untouched.
+    const char* const sources[] = {kPacked, "A:\\DATA"};
+    for (const bool nt : {true, false}) {
+        for (const char* source : sources) {
+            SCOPED_TRACE(std::string(source) + (nt ? " on NT" : " on the 95 family"));
+            Installation s;
+            standin::SetWindowsNT(nt);
+            s.folder.Write("A:\\DATA", "new data");
+            s.folder.Write("C:\\App\\DATA\\SAVE1.SAV", "the user's own file");
+            s.folder.SetWriteTime("C:\\App\\DATA\\SAVE1.SAV", Ticks(1997, 2, 2));
+            EXPECT_EQ(CopyFailed(source, "C:\\App\\DATA"), Raised([&] { CopyFileExpanded(source, "C:\\App\\DATA"); }));
+            EXPECT_EQ("DATA DATA/SAVE1.SAV GAME.EXE", Sorted(s.folder.Listing("C:\\App")));
+            EXPECT_EQ("the user's own file", s.folder.Read("C:\\App\\DATA\\SAVE1.SAV"));
+            EXPECT_EQ(Ticks(1997, 2, 2), s.folder.WriteTime("C:\\App\\DATA\\SAVE1.SAV"));
+            EXPECT_EQ(0, standin::CallCount("GetTempFileNameA") + standin::CallCount("LZOpenFileA") +
+                             standin::CallCount("MoveFileA") + standin::CallCount("MoveFileExA"));
+            EXPECT_EQ(0, standin::OpenHandles());
+        }
+    }
+}
+
+TEST(FileCopy, TheReplacementItselfNeverMovesAFolder)
+{
+    // Should a folder take the name between the test and the rename, the
+    // rename refuses it too: the 95 family's MoveFileA would move it aside.
+    for (const bool nt : {true, false}) {
+        SCOPED_TRACE(nt ? "NT" : "95 family");
+        TestFolder folder;
+        standin::SetWindowsNT(nt);
+        folder.Write("C:\\App\\DATA\\SAVE1.SAV", "the user's own file");
+        {
+            TempBeside temp("C:\\App\\DATA");
+            ASSERT_TRUE(temp.Reserve());
+            EXPECT_FALSE(temp.PutInPlace());
+        }
+        EXPECT_EQ("DATA DATA/SAVE1.SAV", Sorted(folder.Listing("C:\\App")));
+        EXPECT_EQ(0, standin::CallCount("MoveFileA") + standin::CallCount("MoveFileExA"));
+    }
+}
+
+TEST(FileCopy, OnTheNinetyFiveFamilyAnOldFileThatCannotBeDeletedGoesAtTheRestart)
+{
+    // The old file moved aside resists both deletions once the new one is
+    // in place: WININIT.INI deletes it at the next restart.
+    Installation s;
+    standin::SetWindowsNT(false);
+    standin::SetWindowsDirectory("C:\\WINDOWS");
+    standin::FailCall(Failing("DeleteFileA", 2, "\\zuo", true)); // the first frees the reserved name
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    standin::ClearFaults();
+    EXPECT_EQ(kNewContents, s.folder.Read(kInstalled));
+    const std::string listing = Sorted(s.folder.Listing("C:\\App"));
+    ASSERT_EQ(0u, listing.find("GAME.EXE zuo")) << listing;
+    const std::string aside = "C:\\App\\" + listing.substr(std::string("GAME.EXE ").size());
+    EXPECT_EQ("the old game", s.folder.Read(aside));
+    ASSERT_EQ(1u, standin::ProfileLines().size());
+    const standin::ProfileLine& line = standin::ProfileLines()[0];
+    EXPECT_EQ("C:\\WINDOWS\\WININIT.INI [rename] NUL=" + aside,
+              line.fileName + " [" + line.section + "] " + line.key + "=" + line.value);
+}
+
+TEST(FileCopy, AnOldFileDeletedAtTheSecondTryIsNotScheduled)
+{
+    Installation s;
+    standin::SetWindowsNT(false);
+    standin::FailCall(Failing("DeleteFileA", 2, "\\zuo"));
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    EXPECT_EQ("GAME.EXE", s.folder.Listing("C:\\App"));
+    EXPECT_TRUE(standin::ProfileLines().empty());
 }
 
 TEST_F(FileCopyTest, EveryFailureOfAPlainCopyLeavesTheInstalledFileAsItWas)

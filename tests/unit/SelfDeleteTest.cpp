@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Platform.h"
+#include "engine/io/RestartDelete.h"
 #include "engine/shell/UpdateRun.h"
 #include "standin/control.h"
 #include "standin/system_control.h"
@@ -26,7 +27,7 @@ protected:
             EXPECT_TRUE(pending.newName.empty());
             path += pending.existing;
         }
-        for (const auto& write : standin::ProfileWrites()) {
+        for (const auto& write : standin::ProfileLines()) {
             EXPECT_EQ(write.section, "rename");
             EXPECT_EQ(write.key, "NUL");
             EXPECT_EQ(write.fileName, "C:\\WINDOWS\\WININIT.INI");
@@ -64,7 +65,7 @@ TEST_F(SelfDelete, OnlyTheCopyInTheTempDirectory)
             EXPECT_EQ(Scheduled(), c.scheduled ? c.engine : "");
             // NT never touches WININIT.INI; the 95 family has no delayed move.
             EXPECT_EQ(standin::PendingRenames().size(), c.scheduled && nt ? 1u : 0u);
-            EXPECT_EQ(standin::ProfileWrites().size(), c.scheduled && !nt ? 1u : 0u);
+            EXPECT_EQ(standin::ProfileLines().size(), c.scheduled && !nt ? 1u : 0u);
             EXPECT_TRUE(standin::UiJournal().empty());
         }
     }
@@ -75,9 +76,9 @@ TEST_F(SelfDelete, WininitInTheWindowsDirectory)
     standin::SetWindowsNT(false);
     standin::SetWindowsDirectory("D:\\WIN95\\");
     ScheduleSelfDelete();
-    ASSERT_EQ(standin::ProfileWrites().size(), 1u);
-    EXPECT_EQ(standin::ProfileWrites()[0].fileName, "D:\\WIN95\\WININIT.INI");
-    EXPECT_EQ(standin::ProfileWrites()[0].value, "C:\\TEMP\\Brevant.bin");
+    ASSERT_EQ(standin::ProfileLines().size(), 1u);
+    EXPECT_EQ(standin::ProfileLines()[0].fileName, "D:\\WIN95\\WININIT.INI");
+    EXPECT_EQ(standin::ProfileLines()[0].value, "C:\\TEMP\\Brevant.bin");
 }
 
 TEST_F(SelfDelete, AFailedVersionQueryCountsAsThe95Family)
@@ -85,7 +86,7 @@ TEST_F(SelfDelete, AFailedVersionQueryCountsAsThe95Family)
     standin::FailCall({"GetVersionExA", 1, true, ""});
     ScheduleSelfDelete();
     EXPECT_TRUE(standin::PendingRenames().empty());
-    EXPECT_EQ(standin::ProfileWrites().size(), 1u);
+    EXPECT_EQ(standin::ProfileLines().size(), 1u);
 }
 
 TEST_F(SelfDelete, FailuresScheduleNothingAndReportNothing)
@@ -105,7 +106,7 @@ TEST_F(SelfDelete, FailuresScheduleNothingAndReportNothing)
         standin::FailCall({c.function, 1, true, ""});
         ScheduleSelfDelete();
         EXPECT_TRUE(standin::PendingRenames().empty());
-        EXPECT_TRUE(standin::ProfileWrites().empty());
+        EXPECT_TRUE(standin::ProfileLines().empty());
         EXPECT_TRUE(standin::UiJournal().empty());
     }
 }
@@ -118,12 +119,12 @@ TEST_F(SelfDelete, NoPathIsCut)
     const std::string longDirectory = "C:\\" + std::string(246, 'w');
     standin::SetWindowsDirectory(longDirectory);
     ScheduleSelfDelete();
-    EXPECT_TRUE(standin::ProfileWrites().empty());
+    EXPECT_TRUE(standin::ProfileLines().empty());
 
     standin::SetWindowsDirectory("C:\\" + std::string(244, 'w')); // 247 + 12 = 259: fits
     ScheduleSelfDelete();
-    ASSERT_EQ(standin::ProfileWrites().size(), 1u);
-    EXPECT_EQ(standin::ProfileWrites()[0].fileName.size(), 259u);
+    ASSERT_EQ(standin::ProfileLines().size(), 1u);
+    EXPECT_EQ(standin::ProfileLines()[0].fileName.size(), 259u);
 
     standin::Reset();
     const std::string longTemp = "C:\\" + std::string(250, 't') + "\\";
@@ -131,6 +132,45 @@ TEST_F(SelfDelete, NoPathIsCut)
     standin::SetModuleFileName(longTemp + "Brevant.bin");
     ScheduleSelfDelete();
     EXPECT_TRUE(standin::PendingRenames().empty());
+}
+
+// Lines of [rename] in C:\WINDOWS\WININIT.INI, "key=value" each, blank-separated.
+std::string RenameLines()
+{
+    std::string lines;
+    for (const auto& line : standin::ProfileLines()) {
+        EXPECT_EQ(line.fileName, "C:\\WINDOWS\\WININIT.INI");
+        EXPECT_EQ(line.section, "rename");
+        lines += (lines.empty() ? "" : " ") + line.key + "=" + line.value;
+    }
+    return lines;
+}
+
+TEST_F(SelfDelete, OnThe95FamilyEachDeletionIsALineOfItsOwn)
+{
+    // Every deletion is a line of the key NUL; writing a key sets its first
+    // line only, so a second deletion must not take the first one's place.
+    standin::SetWindowsNT(false);
+    WritePrivateProfileStringA("rename", "C:\\OTHER\\NEW.DLL", "C:\\OTHER\\NEW.TMP", "C:\\WINDOWS\\WININIT.INI");
+    DeleteAtRestart("C:\\GAME\\ZUO1.TMP");
+    DeleteAtRestart("C:\\GAME\\ZUO2.TMP");
+    DeleteAtRestart("C:\\game\\zuo2.tmp"); // already there
+    ScheduleSelfDelete();
+    EXPECT_EQ(RenameLines(), "C:\\OTHER\\NEW.DLL=C:\\OTHER\\NEW.TMP NUL=C:\\GAME\\ZUO1.TMP "
+                             "NUL=C:\\GAME\\ZUO2.TMP NUL=C:\\TEMP\\Brevant.bin");
+}
+
+TEST_F(SelfDelete, ASectionTooLongToReadWholeIsLeftAsItIs)
+{
+    // Written back cut, it would lose the deletions at its end.
+    standin::SetWindowsNT(false);
+    for (int i = 0; i < 1200; ++i)
+        WritePrivateProfileStringA("rename", ("C:\\OLD\\F" + std::to_string(i) + ".DLL").c_str(),
+                                   "C:\\OLD\\NEWFILE.TMP", "C:\\WINDOWS\\WININIT.INI");
+    const std::string before = RenameLines();
+    ASSERT_GT(before.size(), 32767u);
+    DeleteAtRestart("C:\\GAME\\ZUO1.TMP");
+    EXPECT_EQ(RenameLines(), before);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // What the system relies on of the platform's file calls, held by the stand-in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "common/Platform.h"
 #include "tests/support/TestFolder.h"
@@ -141,6 +143,53 @@ TEST(StandinFiles, TimesAreKeptAndTravelWithARename)
     CloseHandle(moved);
     EXPECT_EQ(0, CompareFileTime(&stamp, &creation));
     EXPECT_EQ(0, CompareFileTime(&stamp, &write));
+}
+
+TEST(StandinFiles, ACreationTimeIsTheFilesOwn)
+{
+    // Told apart from the last-write time, so that a time taken from the
+    // wrong one shows: a file laid out by a test, one the stand-in makes,
+    // each after its last-write time is set, after SetFileTime of the
+    // creation time alone, and after a rename.
+    TestFolder folder;
+    auto times = [](const char* name) {
+        const HANDLE file = Open(name, GENERIC_READ, FILE_SHARE_READ);
+        EXPECT_NE(INVALID_HANDLE_VALUE, file) << name;
+        FILETIME creation{}, write{};
+        EXPECT_TRUE(GetFileTime(file, &creation, nullptr, &write));
+        CloseHandle(file);
+        auto ticks = [](const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        return std::make_pair(ticks(creation), ticks(write));
+    };
+    const std::uint64_t old = Ticks(1997, 5, 1);
+    folder.Write("C:\\LAID.DAT", "x");
+    folder.SetWriteTime("C:\\LAID.DAT", old);
+    const auto laid = times("C:\\LAID.DAT");
+    EXPECT_EQ(old, laid.second);
+    EXPECT_GT(laid.first, old);
+    EXPECT_EQ(laid, times("C:\\LAID.DAT")); // the same when asked again
+
+    const HANDLE made = Open("C:\\MADE.DAT", GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_NE(INVALID_HANDLE_VALUE, made);
+    const FILETIME stamp{static_cast<DWORD>(old), static_cast<DWORD>(old >> 32)};
+    EXPECT_TRUE(SetFileTime(made, nullptr, nullptr, &stamp));
+    CloseHandle(made);
+    const auto madeTimes = times("C:\\MADE.DAT");
+    EXPECT_EQ(old, madeTimes.second);
+    EXPECT_GT(madeTimes.first, old);
+
+    const std::uint64_t born = Ticks(1996, 1, 1);
+    const FILETIME creation{static_cast<DWORD>(born), static_cast<DWORD>(born >> 32)};
+    const HANDLE again = Open("C:\\LAID.DAT", GENERIC_WRITE, 0);
+    EXPECT_TRUE(SetFileTime(again, &creation, nullptr, nullptr));
+    CloseHandle(again);
+    EXPECT_EQ(std::make_pair(born, old), times("C:\\LAID.DAT"));
+
+    // Renamed, a file keeps its creation time; the name freed takes none along.
+    folder.Write("C:\\OTHER.DAT", "y");
+    const auto other = times("C:\\OTHER.DAT");
+    ASSERT_TRUE(MoveFileExA("C:\\OTHER.DAT", "C:\\LAID.DAT", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(other, times("C:\\LAID.DAT"));
 }
 
 } // namespace

@@ -44,6 +44,8 @@ class Scenario:
         self.temp_after = []        # names in the temp folder afterwards
         self.pending = False        # the engine's copy scheduled for deletion (NT way)
         self.wininit = False        # the same through WININIT.INI (95 family)
+        self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
+        self.temp_files = {}        # name -> bytes: files in the temp folder before the run
         self.__dict__.update(fields)
 
     @property
@@ -77,6 +79,14 @@ WORKED_INSTALLED = {
     "Setup.log": (SETUP_LOG, TIME_OLD, False),
 }
 WORKED_UNCHANGED = {name: (data, time) for name, (data, time, _) in WORKED_INSTALLED.items()}
+
+# The user's saved games in a folder SAVE.DAT, where an entry's file would go.
+SAVE_NEW = pattern(5, 2000)
+SAVE_INSTALLED = dict(WORKED_INSTALLED, **{
+    "SAVE.DAT\\SLOT1.SAV": (b"the user's first game", TIME_OLD, False),
+    "SAVE.DAT\\SLOT2.SAV": (b"the user's second game", TIME_LATER, True),
+})
+SAVE_UNCHANGED = {name: (data, time) for name, (data, time, _) in SAVE_INSTALLED.items()}
 
 
 def worked_registry(**changes):
@@ -165,6 +175,34 @@ SCENARIOS = [
         after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], wininit=True),
+    Scenario(
+        "install_name_folder",
+        "the install folder holds a folder named like an entry's file, with the user's files in it: "
+        "the copy error, the folder and its files untouched",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:SAVE.DAT"]),
+        disks={1: {"README.TXT": README, "SAVE.DAT": SAVE_NEW}}, registry=worked_registry(),
+        installed=SAVE_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after=dict(SAVE_UNCHANGED, **{"README.TXT": (README, TIME_NEW)}),
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "install_name_folder_95",
+        "the same on a system of the 95 family, where a rename moves folders too; the file is packed",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:SAVE.DA_>SAVE.DAT"]),
+        disks={1: {"README.TXT": README, "SAVE.DA_": Packed(SAVE_NEW)}}, registry=worked_registry(win98=True),
+        installed=SAVE_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after=dict(SAVE_UNCHANGED, **{"README.TXT": (README, TIME_NEW)}),
+        temp_after=["Brevant.bin"], wininit=True),
+    Scenario(
+        "wininit_lines_kept",
+        "on the 95 family WININIT.INI already holds a deletion: the engine's own is added on a line of its "
+        "own, and the restart deletes both files",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(win98=True), installed=WORKED_INSTALLED,
+        script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        wininit_before=["NUL=C:\\TEMP\\OLD.TMP"], temp_files={"OLD.TMP": b"left by another setup"},
+        temp_after=["Brevant.bin", "OLD.TMP"], wininit=True),
     Scenario(
         "built_medium",
         "a medium made by update-media build from a manifest: two floppies, packed files, a packed file "

@@ -1,0 +1,65 @@
+#include "engine/io/RestartDelete.h"
+
+#include <cstring>
+#include <memory>
+
+#include "common/Paths.h"
+#include "common/Platform.h"
+#include "engine/io/WindowsVersion.h"
+
+namespace {
+
+// The largest [rename] section read back; the 95 family's own limit for a
+// profile section.
+constexpr DWORD SectionSize = 32767;
+
+// Whether the zero-separated lines hold "NUL=path" already.
+bool HasLine(const char* lines, const char* line)
+{
+    for (const char* at = lines; *at != '\0'; at += std::strlen(at) + 1)
+        if (lstrcmpiA(at, line) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void DeleteAtRestart(const char* path)
+{
+    if (std::strlen(path) >= PathSize)
+        return;
+    if (IsWindowsNT()) {
+        MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        return;
+    }
+    // The 95 family deletes the files named NUL=path in [rename] of
+    // WININIT.INI when it starts.
+    static const char iniName[] = "WININIT.INI";
+    char windows[PathSize];
+    const UINT windowsLength = GetWindowsDirectoryA(windows, PathSize);
+    if (windowsLength == 0 || windowsLength + 1 + sizeof iniName > PathSize)
+        return;
+    char ini[PathSize];
+    JoinPath(ini, windows, iniName);
+
+    // Every deletion is a line of its own key NUL, and writing a key sets
+    // only its first line: a second file is added by writing the section
+    // whole, with the lines already there.
+    std::unique_ptr<char[]> lines(new char[SectionSize]);
+    const DWORD length = GetPrivateProfileSectionA("rename", lines.get(), SectionSize, ini);
+    if (length == 0) {
+        WritePrivateProfileStringA("rename", "NUL", path, ini);
+        return;
+    }
+    char line[4 + PathSize];
+    std::strcpy(line, "NUL=");
+    std::strcat(line, path);
+    const std::size_t lineSize = std::strlen(line) + 1;
+    // A section cut to fit (or with no room for the line) is left alone
+    // rather than written back without its end.
+    if (length >= SectionSize - 2 || length + lineSize + 1 > SectionSize || HasLine(lines.get(), line))
+        return;
+    std::memcpy(lines.get() + length, line, lineSize);
+    lines[length + lineSize] = '\0';
+    WritePrivateProfileSectionA("rename", lines.get(), ini);
+}
