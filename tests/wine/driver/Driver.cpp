@@ -2,13 +2,15 @@
 // launcher from the medium), watches every message box and dialog that any
 // process shows, writes down what it shows and answers it from a script.
 //
-//   wine-driver [--pause DIR] [--timeout SECONDS] SCRIPT TRANSCRIPT PROGRAM [ARGS...]
+//   wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] SCRIPT TRANSCRIPT PROGRAM [ARGS...]
 //
 // The transcript (UTF-8) lists each window with buttons as it appears, with
 // the windows beside it (the progress dialog, the launcher's dialog), the
 // answer given, and at the end the exit codes of the launcher and the engine.
 // With --pause, before each answer the driver writes DIR\<n>.txt and waits
-// for DIR\<n>.done, so that a screenshot can be taken meanwhile.
+// for DIR\<n>.done, so that a screenshot can be taken meanwhile. --disks names
+// the folder that holds the set's disks as folders 1, 2, ...: the script's
+// "disk <n>" and its default answers ("auto") insert them from there.
 // Exit code: 0 when the script was used up and everything ended, 1 otherwise.
 #include <windows.h>
 
@@ -157,6 +159,45 @@ void ChangeDisk(const std::wstring& folder)
     CopyTree(folder, L"A:");
 }
 
+// The number of the disk that a disk prompt asks for; 0 when the window is
+// no disk prompt.
+int PromptedDisk(const DialogWindow& dialog)
+{
+    static const std::wstring Prompt = L" 디스크를 삽입하십시오.";
+    for (const auto& control : dialog.controls) {
+        const std::wstring& text = control.text;
+        if (control.isButton || text.size() <= Prompt.size() ||
+            text.compare(text.size() - Prompt.size(), Prompt.size(), Prompt) != 0)
+            continue;
+        const std::wstring number = text.substr(0, text.size() - Prompt.size());
+        if (number.size() <= 9 && number.find_first_not_of(L"0123456789") == std::wstring::npos)
+            return _wtoi(number.c_str());
+    }
+    return 0;
+}
+
+bool HasButton(const DialogWindow& dialog, int id)
+{
+    return std::any_of(dialog.controls.begin(), dialog.controls.end(),
+                       [id](const Control& control) { return control.isButton && control.id == id; });
+}
+
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder a script's disk line names: a plain number is that disk of --disks.
+std::wstring DiskFolder(const std::wstring& text, const std::wstring& disks)
+{
+    if (text.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return text;
+    if (disks.empty())
+        throw std::runtime_error("the script names disk " + ToUtf8(text) + " but no --disks folder is given");
+    return disks + L"\\" + text;
+}
+
 bool WaitUntilGone(HWND window, DWORD milliseconds)
 {
     const DWORD start = GetTickCount();
@@ -179,7 +220,7 @@ void WaitForFile(const std::wstring& path, DWORD milliseconds)
 }
 
 struct Options {
-    std::wstring pauseDir;
+    std::wstring pauseDir, disksDir;
     DWORD timeout = 20000;
     std::wstring script, transcript, commandLine;
 };
@@ -192,6 +233,8 @@ Options ParseArguments(int argc, wchar_t** argv)
         const std::wstring option = argv[at];
         if (option == L"--pause" && at + 1 < argc)
             options.pauseDir = argv[++at];
+        else if (option == L"--disks" && at + 1 < argc)
+            options.disksDir = argv[++at];
         else if (option == L"--timeout" && at + 1 < argc)
             options.timeout = static_cast<DWORD>(_wtoi(argv[++at])) * 1000;
         else
@@ -199,7 +242,8 @@ Options ParseArguments(int argc, wchar_t** argv)
     }
     if (argc - at < 3)
         throw std::runtime_error(
-            "usage: wine-driver [--pause DIR] [--timeout SECONDS] SCRIPT TRANSCRIPT PROGRAM [ARGS...]");
+            "usage: wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] SCRIPT TRANSCRIPT PROGRAM "
+            "[ARGS...]");
     options.script = argv[at++];
     options.transcript = argv[at++];
     for (; at < argc; ++at) {
@@ -210,11 +254,51 @@ Options ParseArguments(int argc, wchar_t** argv)
     return options;
 }
 
+// The default answer ("auto"): at a disk prompt, the disk asked for is
+// inserted and OK clicked; Cancel when the set has no such disk, or when the
+// disk just inserted is asked for again (its marker is missing), so that the
+// prompt cannot repeat for ever. Elsewhere Yes, else OK, else the first button.
+class DefaultAnswers {
+public:
+    DefaultAnswers(const std::wstring& disks, Transcript& transcript) : disks(disks), transcript(transcript) {}
+    int Answer(const DialogWindow& dialog)
+    {
+        const int disk = PromptedDisk(dialog);
+        if (disk > 0 && HasButton(dialog, IDOK) && HasButton(dialog, IDCANCEL)) {
+            const std::wstring folder = disks.empty() ? std::wstring() : disks + L"\\" + std::to_wstring(disk);
+            const bool again = disk == lastInserted;
+            lastInserted = 0;
+            if (again || folder.empty() || !IsFolder(folder)) {
+                transcript.Write(again ? "  disk " + std::to_string(disk) + " was inserted and is asked for again\n"
+                                       : "  the set has no disk " + std::to_string(disk) + "\n");
+                return IDCANCEL;
+            }
+            ChangeDisk(folder);
+            transcript.Write("  disk change: A: now holds " + ToUtf8(folder) + "\n");
+            lastInserted = disk;
+            return IDOK;
+        }
+        for (int id : {IDYES, IDOK})
+            if (HasButton(dialog, id))
+                return id;
+        for (const auto& control : dialog.controls)
+            if (control.isButton)
+                return control.id;
+        return -1;
+    }
+
+private:
+    std::wstring disks;
+    Transcript& transcript;
+    int lastInserted = 0;
+};
+
 int Run(const Options& options)
 {
     const std::vector<Action> actions = ReadScript(options.script);
     std::size_t next = 0;
     Transcript transcript(options.transcript);
+    DefaultAnswers defaults(options.disksDir, transcript);
     transcript.Write("start " + ToUtf8(options.commandLine) + "\n");
 
     STARTUPINFOW startup{};
@@ -272,14 +356,20 @@ int Run(const Options& options)
 
             bool clicked = false;
             while (!clicked && next < actions.size()) {
-                const Action& action = actions[next++];
+                // "auto" stays: it answers every window from here on.
+                const Action& action = actions[next];
+                if (action.kind != Action::Auto)
+                    ++next;
                 if (action.kind == Action::Disk) {
-                    ChangeDisk(action.text);
-                    transcript.Write("  disk change: A: now holds " + ToUtf8(action.text) + "\n");
+                    const std::wstring folder = DiskFolder(action.text, options.disksDir);
+                    ChangeDisk(folder);
+                    transcript.Write("  disk change: A: now holds " + ToUtf8(folder) + "\n");
                     continue;
                 }
                 int id = action.id;
-                if (action.kind == Action::ClickText) {
+                if (action.kind == Action::Auto) {
+                    id = defaults.Answer(dialog);
+                } else if (action.kind == Action::ClickText) {
                     id = -1;
                     for (const auto& control : dialog.controls)
                         if (control.isButton && control.text == action.text)
@@ -330,6 +420,8 @@ int Run(const Options& options)
     if (failed)
         processes.KillAll();
     for (; next < actions.size(); ++next) {
+        if (actions[next].kind == Action::Auto)
+            continue;
         transcript.Write("unused script line " + std::to_string(actions[next].line) + "\n");
         failed = true;
     }
