@@ -277,18 +277,19 @@ def copy_prefix(template, path, display=None):
 
 
 def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=30,
-               pause_dir=None, on_window=None):
+               pause_dir=None, on_window=None, driver_options=()):
     """Runs the driver in the prefix until the program and the engine end.
 
     script: the answers (text of the driver's script format). With on_window,
     the driver pauses before each answer and on_window(number, description)
-    is called meanwhile (to take a screenshot). Returns (exit code, transcript).
+    is called meanwhile (to take a screenshot). driver_options go to the
+    driver before its script (--disks). Returns (exit code, transcript).
     """
     work = os.path.dirname(os.path.abspath(transcript_path))
     script_path = os.path.join(work, "answers.txt")
     with open(script_path, "w", encoding="utf-8") as f:
         f.write(script)
-    command = [WINE, driver, "--timeout", str(timeout)]
+    command = [WINE, driver, "--timeout", str(timeout)] + list(driver_options)
     if on_window is not None:
         if os.path.exists(pause_dir):
             shutil.rmtree(pause_dir)
