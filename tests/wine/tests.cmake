@@ -42,5 +42,12 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
       set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
         SKIP_RETURN_CODE 77 TIMEOUT 180)
     endforeach()
+
+    # update-media try on a small set: completed, stopped by an error, answered
+    # from a file, read from floppy images.
+    add_test(NAME wine.try
+      COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-try --update-media $<TARGET_FILE:update-media>
+              --windows-build ${ZEMA_WINDOWS_BUILD} --work ${WINE_WORK})
+    set_tests_properties(wine.try PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine TIMEOUT 400)
   endif()
 endif()

@@ -196,9 +196,16 @@ def show_files(title, files, before=None):
             print("    %-24s removed" % name)
 
 
+def unquote(text):
+    """A text as the driver's transcript quotes it (backslash escapes)."""
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(m.group(1), m.group(1)), text)
+
+
 def show_transcript(transcript):
-    """Every box and dialog with its texts, its buttons and the answer given,
-    from the driver's transcript (the windows shown beside a box are left out)."""
+    """Prints every box and dialog with its texts, its buttons and the answer
+    given, from the driver's transcript (the windows shown beside a box are
+    left out). Returns every text the boxes showed."""
+    texts = []
     buttons = {}
     beside = False
     for line in transcript.splitlines():
@@ -215,14 +222,15 @@ def show_transcript(transcript):
         beside = False
         match = re.fullmatch(r'  (caption|static \d+|button \d+) "(.*)"', line)
         if match:
-            kind, text = match.groups()
+            kind, text = match.group(1), unquote(match.group(2))
             if kind.startswith("button"):
                 buttons[int(kind.split()[1])] = text
                 print("  button %s" % text)
             elif kind == "caption":
                 print("  title  %s" % text)
             elif text:
-                print("  text   %s" % text.replace("\\n", "\n         "))
+                texts.append(text)
+                print("  text   %s" % text.replace("\r", "").replace("\n", "\n         "))
             continue
         match = re.fullmatch(r"  answer: click (\d+)", line)
         if match:
@@ -232,11 +240,10 @@ def show_transcript(transcript):
         if match:
             print("  disk %s put in drive A:" % match.group(1))
             continue
-        if line.startswith("  from ") or line.startswith("  icon ") or line.startswith("  progress "):
-            continue
-        if line.startswith("start ") or line.startswith("exit "):
+        if re.match(r"  (from|icon|progress) |start |exit ", line):
             continue
         print(line)
+    return texts
 
 
 def install(prefix, work, registry, install_dir, installed, machine):
@@ -355,7 +362,7 @@ def trial(options):
                 pause_dir=os.path.join(work, "pause"), on_window=on_window,
                 driver_options=["--disks", winelab.windows_path(copies)])
             prefix.stop()
-        show_transcript(transcript)
+        texts = show_transcript(transcript)
 
         print("== after the update")
         after = file_times(install_path)
@@ -369,7 +376,7 @@ def trial(options):
             print("   screenshots of every box and dialog: %s" % os.path.abspath(options.screenshots))
 
         done_text = "「%s」의 업데이트를 완료했습니다." % app_name
-        completed = code == 0 and ('"%s"' % done_text) in transcript
+        completed = code == 0 and done_text in texts
         if completed:
             print("== the update completed")
             return COMPLETED
