@@ -121,7 +121,7 @@ def read_set(out_dir, work):
 
 
 def read_info(disk1):
-    """APPNAME and REGISTRY of the set's info file, read as the engine reads them."""
+    """The keys of the set's info file ({"APPNAME": ..., ...}), read as the engine reads them."""
     path = find_name(disk1, "Corvell.fix")
     if path is None:
         raise TrialError("disk 1 holds no Corvell.fix: is it a set made by update-media build?")
@@ -132,9 +132,9 @@ def read_info(disk1):
             fields = line.split("=")
             if len(fields) >= 2 and not line.lstrip().startswith(";"):
                 key = fields[0].strip().upper()
-                if key in ("APPNAME", "REGISTRY"):
+                if key in ("APPNAME", "REGISTRY", "ZELVANREGISTRY", "MODE"):
                     keys[key] = fields[1].strip()
-    return keys.get("APPNAME", ""), keys.get("REGISTRY", "")
+    return keys
 
 
 def machine_of(path):
@@ -246,16 +246,21 @@ def show_transcript(transcript):
     return texts
 
 
-def install(prefix, work, registry, install_dir, installed, machine):
-    """Records the installation as the application's setup does and lays out its files."""
+def install(prefix, work, info, install_dir, installed, machine):
+    """Records the installation as the application's setup does and lays out
+    its files. An update of the expansion (a MODE other than NORMAL) finds
+    the expansion edition recorded too; for one of the base application it
+    is not."""
     install_path = prefix.unix_path(install_dir)
     os.makedirs(install_path, exist_ok=True)
     if installed:
         shutil.copytree(installed, install_path, dirs_exist_ok=True)
+    registry = info.get("REGISTRY", "")
     if registry:
         import media  # the sample installation's registry entries
+        expansion = info.get("ZELVANREGISTRY") if info.get("MODE", "NORMAL").upper() != "NORMAL" else None
         reg = os.path.join(work, "installation.reg")
-        winelab.write_registry_file(reg, media.sample_registry(registry, install_dir))
+        winelab.write_registry_file(reg, media.sample_registry(registry, install_dir, expansion, 1))
         # A 32-bit engine reads HKLM\SOFTWARE through the 32-bit view.
         regedit = "C:\\windows\\syswow64\\regedit.exe" if machine == "i686" else "regedit"
         prefix.run([winelab.WINE, regedit, "/S", winelab.windows_path(reg)])
@@ -297,7 +302,8 @@ def trial(options):
     work = tempfile.mkdtemp(prefix="update-media-try-")
     try:
         disks = read_set(os.path.abspath(options.out_dir), work)
-        app_name, registry = read_info(disks[1])
+        info = read_info(disks[1])
+        app_name, registry = info.get("APPNAME", ""), info.get("REGISTRY", "")
         if install_dir is None:
             install_dir = "C:\\Program Files\\" + app_name
         if not re.match(r"[cC]:\\", install_dir):
@@ -323,7 +329,9 @@ def trial(options):
 
         print("== the set: %s, %d disk%s, programs for %s" % (
             options.out_dir, len(disks), "" if len(disks) == 1 else "s", machine or "an unknown machine"))
-        print("   application %s, registry name %s" % (app_name or "(none)", registry or "(none)"))
+        print("   application %s, registry name %s%s" % (
+            app_name or "(none)", registry or "(none)",
+            ", an update of the expansion" if info.get("MODE", "NORMAL").upper() != "NORMAL" else ""))
         copies = os.path.join(work, "disks")
         for number, folder in disks.items():
             shutil.copytree(folder, os.path.join(copies, str(number)))
@@ -334,7 +342,7 @@ def trial(options):
             prefix = winelab.copy_prefix(template, os.path.join(work, "prefix"), display.name)
             prefix.start_server()
             prefix.drive("a", medium)
-            install(prefix, work, registry, install_dir, options.installed, machine)
+            install(prefix, work, info, install_dir, options.installed, machine)
             install_path = prefix.unix_path(install_dir)
             temp_path = prefix.unix_path("C:\\TEMP")
             before = file_times(install_path)
@@ -397,9 +405,10 @@ def main():
         prog="update-media try",
         usage="update-media try OUTDIR [--install-dir PATH] [--installed DIR] [--answers FILE] "
               "[--screenshots DIR]",
-        description="Applies built media under Wine, headless: a fresh Wine prefix with the Korean locale, "
-                    "the set's disk 1 in drive A:, an installation recorded under the set's REGISTRY name. "
-                    "Exit code 0 only when the update completed.",
+        description="Applies built media under Wine, headless: a fresh Wine prefix with the Korean\n"
+                    "locale, the set's disk 1 in drive A:, an installation recorded under the set's\n"
+                    "REGISTRY name, every box answered. Exit code 0: the update completed; 1: it did\n"
+                    "not; 2: no trial (a usage error, a missing tool, no set in OUTDIR).",
         epilog=ANSWERS_HELP, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir", metavar="OUTDIR",
                         help="the set as build wrote it: disk1, disk2, ... folders or disk1.img, disk2.img, ...")
