@@ -281,6 +281,21 @@ def restart_schedule(prefix):
     return lines
 
 
+def read_answers(path):
+    """The answers file's text, each line checked against the driver's script format."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except (OSError, UnicodeDecodeError) as error:
+        raise TrialError("cannot read the answers file '%s': %s" % (path, error))
+    for number, line in enumerate(text.splitlines(), 1):
+        line = line.strip()
+        if line and not line.startswith("#") and not re.fullmatch(r"click \d+|click-text .+|disk .+|auto", line):
+            raise TrialError("%s:%d: not an answer: '%s' (click ID, click-text TEXT, disk N or auto)"
+                             % (path, number, line))
+    return text
+
+
 def make_template(lab):
     """The prefix template of the lab folder; made once and reused."""
     template = os.path.join(lab, "template")
@@ -294,8 +309,7 @@ def make_template(lab):
 
 def trial(options):
     check_host(options.screenshots is not None)
-    if options.answers is not None and not os.path.isfile(options.answers):
-        raise TrialError("no answers file '%s'" % options.answers)
+    script = read_answers(options.answers) if options.answers is not None else "auto\n"
     if options.installed is not None and not os.path.isdir(options.installed):
         raise TrialError("--installed '%s' is not a folder" % options.installed)
     install_dir = options.install_dir
@@ -358,18 +372,16 @@ def trial(options):
                 def on_window(number, description):
                     display.screenshot(os.path.join(shots, "%02d.png" % number))
 
-            script = "auto\n"
-            if options.answers is not None:
-                with open(options.answers, encoding="utf-8") as f:
-                    script = f.read()
             print("== running A:\\%s (%s answers)" % (os.path.basename(find_name(medium, "Corvell.exe")),
                                                      "the file's" if options.answers else "the default"))
-            code, transcript = winelab.run_driver(
-                prefix, driver, script, os.path.join(work, "transcript.txt"),
-                program="A:\\" + os.path.basename(find_name(medium, "Corvell.exe")), timeout=30,
-                pause_dir=os.path.join(work, "pause"), on_window=on_window,
-                driver_options=["--disks", winelab.windows_path(copies)])
-            prefix.stop()
+            try:
+                code, transcript = winelab.run_driver(
+                    prefix, driver, script, os.path.join(work, "transcript.txt"),
+                    program="A:\\" + os.path.basename(find_name(medium, "Corvell.exe")), timeout=30,
+                    pause_dir=os.path.join(work, "pause"), on_window=on_window,
+                    driver_options=["--disks", winelab.windows_path(copies)])
+            finally:
+                prefix.stop()
         texts = show_transcript(transcript)
 
         print("== after the update")
