@@ -377,7 +377,7 @@ def trial(options):
             try:
                 code, transcript = winelab.run_driver(
                     prefix, driver, script, os.path.join(work, "transcript.txt"),
-                    program="A:\\" + os.path.basename(find_name(medium, "Corvell.exe")), timeout=30,
+                    program="A:\\" + os.path.basename(find_name(medium, "Corvell.exe")), timeout=60,
                     pause_dir=os.path.join(work, "pause"), on_window=on_window,
                     driver_options=["--disks", winelab.windows_path(copies)])
             finally:
