@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "DefaultAnswers.h"
 #include "Script.h"
 #include "Windows.h"
 
@@ -159,35 +160,6 @@ void ChangeDisk(const std::wstring& folder)
     CopyTree(folder, L"A:");
 }
 
-// The number of the disk that a disk prompt asks for; 0 when the window is
-// no disk prompt.
-int PromptedDisk(const DialogWindow& dialog)
-{
-    static const std::wstring Prompt = L" 디스크를 삽입하십시오.";
-    for (const auto& control : dialog.controls) {
-        const std::wstring& text = control.text;
-        if (control.isButton || text.size() <= Prompt.size() ||
-            text.compare(text.size() - Prompt.size(), Prompt.size(), Prompt) != 0)
-            continue;
-        const std::wstring number = text.substr(0, text.size() - Prompt.size());
-        if (number.size() <= 9 && number.find_first_not_of(L"0123456789") == std::wstring::npos)
-            return _wtoi(number.c_str());
-    }
-    return 0;
-}
-
-bool HasButton(const DialogWindow& dialog, int id)
-{
-    return std::any_of(dialog.controls.begin(), dialog.controls.end(),
-                       [id](const Control& control) { return control.isButton && control.id == id; });
-}
-
-bool IsFolder(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // The folder a script's disk line names: a plain number is that disk of --disks.
 std::wstring DiskFolder(const std::wstring& text, const std::wstring& disks)
 {
@@ -254,51 +226,12 @@ Options ParseArguments(int argc, wchar_t** argv)
     return options;
 }
 
-// The default answer ("auto"): at a disk prompt, the disk asked for is
-// inserted and OK clicked; Cancel when the set has no such disk, or when the
-// disk just inserted is asked for again (its marker is missing), so that the
-// prompt cannot repeat for ever. Elsewhere Yes, else OK, else the first button.
-class DefaultAnswers {
-public:
-    DefaultAnswers(const std::wstring& disks, Transcript& transcript) : disks(disks), transcript(transcript) {}
-    int Answer(const DialogWindow& dialog)
-    {
-        const int disk = PromptedDisk(dialog);
-        if (disk > 0 && HasButton(dialog, IDOK) && HasButton(dialog, IDCANCEL)) {
-            const std::wstring folder = disks.empty() ? std::wstring() : disks + L"\\" + std::to_wstring(disk);
-            const bool again = disk == lastInserted;
-            lastInserted = 0;
-            if (again || folder.empty() || !IsFolder(folder)) {
-                transcript.Write(again ? "  disk " + std::to_string(disk) + " was inserted and is asked for again\n"
-                                       : "  the set has no disk " + std::to_string(disk) + "\n");
-                return IDCANCEL;
-            }
-            ChangeDisk(folder);
-            transcript.Write("  disk change: A: now holds " + ToUtf8(folder) + "\n");
-            lastInserted = disk;
-            return IDOK;
-        }
-        for (int id : {IDYES, IDOK})
-            if (HasButton(dialog, id))
-                return id;
-        for (const auto& control : dialog.controls)
-            if (control.isButton)
-                return control.id;
-        return -1;
-    }
-
-private:
-    std::wstring disks;
-    Transcript& transcript;
-    int lastInserted = 0;
-};
-
 int Run(const Options& options)
 {
     const std::vector<Action> actions = ReadScript(options.script);
     std::size_t next = 0;
     Transcript transcript(options.transcript);
-    DefaultAnswers defaults(options.disksDir, transcript);
+    DefaultAnswers defaults(options.disksDir);
     transcript.Write("start " + ToUtf8(options.commandLine) + "\n");
 
     STARTUPINFOW startup{};
@@ -368,7 +301,14 @@ int Run(const Options& options)
                 }
                 int id = action.id;
                 if (action.kind == Action::Auto) {
-                    id = defaults.Answer(dialog);
+                    const DefaultAnswers::Answer answer = defaults.For(dialog);
+                    if (!answer.note.empty())
+                        transcript.Write("  " + answer.note + "\n");
+                    if (!answer.disk.empty()) {
+                        ChangeDisk(answer.disk);
+                        transcript.Write("  disk change: A: now holds " + ToUtf8(answer.disk) + "\n");
+                    }
+                    id = answer.id;
                 } else if (action.kind == Action::ClickText) {
                     id = -1;
                     for (const auto& control : dialog.controls)
