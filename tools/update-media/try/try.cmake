@@ -20,6 +20,8 @@ if(NOT ZEMA_WINDOWS)
 
   set(TRY_SHARE share/update-media/try)
   install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/try/try.py DESTINATION ${TRY_SHARE})
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/try/trialset.py ${CMAKE_CURRENT_SOURCE_DIR}/try/report.py
+    DESTINATION ${TRY_SHARE})
   install(FILES ${CMAKE_SOURCE_DIR}/tests/wine/winelab.py ${CMAKE_SOURCE_DIR}/tests/wine/media.py
     DESTINATION ${TRY_SHARE})
   install(PROGRAMS ${TRY_DRIVER_x86_64} DESTINATION ${TRY_SHARE} RENAME wine-driver-x86_64.exe OPTIONAL)

@@ -16,8 +16,6 @@ import argparse
 import os
 import re
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -33,12 +31,12 @@ for folder in (HERE, os.path.join(HERE, "..", "..", "..", "tests", "wine")):
         break
 
 import winelab  # noqa: E402
+from report import file_times, restart_schedule, show_files, show_transcript  # noqa: E402
+from trialset import TrialError, find_name, find_program, machine_of, read_answers, read_info, read_set  # noqa: E402
 
 COMPLETED = 0
 NOT_COMPLETED = 1
 USAGE = 2
-
-MACHINES = {0x14C: "i686", 0x8664: "x86_64"}
 
 ANSWERS_HELP = """\
 answers file (--answers): UTF-8 text, one action a line; blank lines and
@@ -53,20 +51,6 @@ A box left without an answer stops the trial (not completed).
 """
 
 
-class TrialError(Exception):
-    """A problem before the update could be tried; its text says what to do."""
-
-
-def find_program(name, hint):
-    if os.path.sep in name:
-        found = name if os.access(name, os.X_OK) else None
-    else:
-        found = shutil.which(name)
-    if found is None:
-        raise TrialError("%s is missing: %s" % (name, hint))
-    return found
-
-
 def check_host(needs_screenshots):
     if sys.platform.startswith("win"):
         raise TrialError("a trial needs Linux with Wine")
@@ -74,78 +58,6 @@ def check_host(needs_screenshots):
     find_program("Xvfb", "install Xvfb, which shows the windows headless (Debian: apt-get install xvfb)")
     if needs_screenshots:
         find_program("import", "install ImageMagick for the screenshots (Debian: apt-get install imagemagick)")
-
-
-def find_name(folder, name):
-    """The entry of folder called name, compared without regard to case, or None."""
-    for entry in os.listdir(folder):
-        if entry.lower() == name.lower():
-            return os.path.join(folder, entry)
-    return None
-
-
-def disk_number(name, suffix):
-    match = re.fullmatch(r"disk([1-9][0-9]*)" + re.escape(suffix), name, re.IGNORECASE)
-    return int(match.group(1)) if match else None
-
-
-def read_set(out_dir, work):
-    """The set's disks as folders {number: folder}: build's disk folders as
-    they are, or its floppy images unpacked with mtools (times kept)."""
-    if not os.path.isdir(out_dir):
-        raise TrialError("'%s' is not a folder" % out_dir)
-    folders, images = {}, {}
-    for name in os.listdir(out_dir):
-        path = os.path.join(out_dir, name)
-        if os.path.isdir(path) and disk_number(name, "") is not None:
-            folders[disk_number(name, "")] = path
-        elif os.path.isfile(path) and disk_number(name, ".img") is not None:
-            images[disk_number(name, ".img")] = path
-    if folders and images:
-        raise TrialError("'%s' holds both disk folders and disk images: give a folder with one kind" % out_dir)
-    if images:
-        mcopy = find_program("mcopy", "install mtools to read disk images (Debian: apt-get install mtools)")
-        for number, image in sorted(images.items()):
-            folder = os.path.join(work, "images", str(number))
-            os.makedirs(folder)
-            result = subprocess.run([mcopy, "-s", "-m", "-n", "-i", image, "::*", folder + "/"],
-                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            if result.returncode != 0:
-                raise TrialError("cannot read the disk image '%s': %s" % (
-                    image, result.stdout.decode(errors="replace").strip()))
-            folders[number] = folder
-    if 1 not in folders:
-        raise TrialError("'%s' holds no disk 1 (a folder disk1 or an image disk1.img, as build writes them)"
-                         % out_dir)
-    return folders
-
-
-def read_info(disk1):
-    """The keys of the set's info file ({"APPNAME": ..., ...}), read as the engine reads them."""
-    path = find_name(disk1, "Corvell.fix")
-    if path is None:
-        raise TrialError("disk 1 holds no Corvell.fix: is it a set made by update-media build?")
-    keys = {}
-    with open(path, "rb") as f:
-        for raw in f.read().split(b"\n"):
-            line = raw.decode("cp949", errors="replace").strip("\r")
-            fields = line.split("=")
-            if len(fields) >= 2 and not line.lstrip().startswith(";"):
-                key = fields[0].strip().upper()
-                if key in ("APPNAME", "REGISTRY", "ZELVANREGISTRY", "MODE"):
-                    keys[key] = fields[1].strip()
-    return keys
-
-
-def machine_of(path):
-    """The machine a Windows program is made for, from its PE header."""
-    with open(path, "rb") as f:
-        head = f.read(4096)
-    if head[:2] == b"MZ" and len(head) >= 0x40:
-        at = struct.unpack_from("<I", head, 0x3C)[0]
-        if head[at:at + 4] == b"PE\0\0" and len(head) >= at + 6:
-            return MACHINES.get(struct.unpack_from("<H", head, at + 4)[0])
-    return None
 
 
 def choose_driver(drivers, machine):
@@ -168,84 +80,6 @@ def check_engine_runs(machine):
                          "apt-get install wine32), or build the set with --programs of an x86_64 build")
 
 
-def file_times(folder):
-    """{name with backslashes: (size, mtime)} of every file below folder."""
-    found = {}
-    if os.path.isdir(folder):
-        for root, _, files in os.walk(folder):
-            for name in files:
-                path = os.path.join(root, name)
-                status = os.stat(path)
-                found[os.path.relpath(path, folder).replace(os.sep, "\\")] = (status.st_size, int(status.st_mtime))
-    return found
-
-
-def show_files(title, files, before=None):
-    print(title)
-    if not files:
-        print("    (none)")
-    for name in sorted(files, key=str.lower):
-        size, mtime = files[name]
-        note = ""
-        if before is not None:
-            note = "  new" if name not in before else ("  replaced" if before[name] != files[name] else "")
-        print("    %-24s %9d bytes  %s%s" % (name, size, time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(mtime)),
-                                            note))
-    if before is not None:
-        for name in sorted(set(before) - set(files), key=str.lower):
-            print("    %-24s removed" % name)
-
-
-def unquote(text):
-    """A text as the driver's transcript quotes it (backslash escapes)."""
-    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(m.group(1), m.group(1)), text)
-
-
-def show_transcript(transcript):
-    """Prints every box and dialog with its texts, its buttons and the answer
-    given, from the driver's transcript (the windows shown beside a box are
-    left out). Returns every text the boxes showed."""
-    texts = []
-    buttons = {}
-    beside = False
-    for line in transcript.splitlines():
-        if line.startswith("window "):
-            beside = False
-            buttons = {}
-            print(line)
-            continue
-        if line == "  beside it":
-            beside = True
-            continue
-        if beside and line.startswith("    "):
-            continue
-        beside = False
-        match = re.fullmatch(r'  (caption|static \d+|button \d+) "(.*)"', line)
-        if match:
-            kind, text = match.group(1), unquote(match.group(2))
-            if kind.startswith("button"):
-                buttons[int(kind.split()[1])] = text
-                print("  button %s" % text)
-            elif kind == "caption":
-                print("  title  %s" % text)
-            elif text:
-                texts.append(text)
-                print("  text   %s" % text.replace("\r", "").replace("\n", "\n         "))
-            continue
-        match = re.fullmatch(r"  answer: click (\d+)", line)
-        if match:
-            print("  answer %s" % buttons.get(int(match.group(1)), "button %s" % match.group(1)))
-            continue
-        match = re.fullmatch(r"  disk change: A: now holds .*\\(\d+)", line)
-        if match:
-            print("  disk %s put in drive A:" % match.group(1))
-            continue
-        if re.match(r"  (from|icon|progress) |start |exit ", line):
-            continue
-        print(line)
-    return texts
-
-
 def install(prefix, work, info, install_dir, installed, machine):
     """Records the installation as the application's setup does and lays out
     its files. An update of the expansion (a MODE other than NORMAL) finds
@@ -264,36 +98,6 @@ def install(prefix, work, info, install_dir, installed, machine):
         # A 32-bit engine reads HKLM\SOFTWARE through the 32-bit view.
         regedit = "C:\\windows\\syswow64\\regedit.exe" if machine == "i686" else "regedit"
         prefix.run([winelab.WINE, regedit, "/S", winelab.windows_path(reg)])
-
-
-def restart_schedule(prefix):
-    """What the system would do at the next restart: pending deletions and renames, WININIT.INI."""
-    lines = []
-    for source, target in prefix.pending_renames():
-        source = source[4:] if source.startswith("\\??\\") else source
-        lines.append("delete %s" % source if not target else "rename %s to %s" % (source, target))
-    windows = prefix.unix_path("C:\\windows")
-    ini = find_name(windows, "wininit.ini")
-    if ini is not None:
-        with open(ini, "rb") as f:
-            text = f.read().decode("cp949", errors="replace").strip()
-        lines.append("WININIT.INI: " + " / ".join(text.splitlines()))
-    return lines
-
-
-def read_answers(path):
-    """The answers file's text, each line checked against the driver's script format."""
-    try:
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-    except (OSError, UnicodeDecodeError) as error:
-        raise TrialError("cannot read the answers file '%s': %s" % (path, error))
-    for number, line in enumerate(text.splitlines(), 1):
-        line = line.strip()
-        if line and not line.startswith("#") and not re.fullmatch(r"click \d+|click-text .+|disk .+|auto", line):
-            raise TrialError("%s:%d: not an answer: '%s' (click ID, click-text TEXT, disk N or auto)"
-                             % (path, number, line))
-    return text
 
 
 def make_template(lab):
