@@ -38,7 +38,8 @@ def disk_number(name, suffix):
 
 def read_set(out_dir, work):
     """The set's disks as folders {number: folder}: build's disk folders as
-    they are, or its floppy images unpacked with mtools (times kept)."""
+    they are, its floppy images unpacked with mtools (times kept), or the one
+    folder of a one-folder set."""
     if not os.path.isdir(out_dir):
         raise TrialError("'%s' is not a folder" % out_dir)
     folders, images = {}, {}
@@ -61,9 +62,11 @@ def read_set(out_dir, work):
                 raise TrialError("cannot read the disk image '%s': %s" % (
                     image, result.stdout.decode(errors="replace").strip()))
             folders[number] = folder
+    if not folders and find_name(out_dir, "Corvell.fix") is not None:
+        folders[1] = out_dir  # a one-folder set (build --one-dir): every disk at once
     if 1 not in folders:
-        raise TrialError("'%s' holds no disk 1 (a folder disk1 or an image disk1.img, as build writes them)"
-                         % out_dir)
+        raise TrialError("'%s' holds no disk 1 (a folder disk1 or an image disk1.img, as build writes them) "
+                         "and no Corvell.fix of a one-folder set" % out_dir)
     return folders
 
 
