@@ -42,5 +42,24 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
       set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
         SKIP_RETURN_CODE 77 TIMEOUT 180)
     endforeach()
+
+    # update-media try on a small set: completed, stopped by an error, answered
+    # from a file, read from floppy images.
+    # Sets of the programs of each Windows build; the i686 one is skipped
+    # where Wine runs no 32-bit programs.
+    foreach(target x86_64 i686)
+      if(target STREQUAL x86_64)
+        set(build ${ZEMA_WINDOWS_BUILD})
+      else()
+        set(build ${ZEMA_WINDOWS32_BUILD})
+      endif()
+      if(build)
+        add_test(NAME wine.try.${target}
+          COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-try --update-media $<TARGET_FILE:update-media>
+                  --windows-build ${build} --work ${WINE_WORK})
+        set_tests_properties(wine.try.${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
+          SKIP_RETURN_CODE 77 TIMEOUT 400)
+      endif()
+    endforeach()
   endif()
 endif()

@@ -1,9 +1,10 @@
 """Running the Windows programs under Wine, headless, one fresh prefix each.
 
-Shared by the scenario runner (tests/wine/run-scenarios) and the demo
-(scripts/demo). A prefix template is made once (wineboot -i, Korean locale,
-no window manager waits, no crash dialog, TEMP=C:\\TEMP) and copied for each
-run; the big DLL folders are hard links, everything else a real copy.
+Shared by the scenario runner (tests/wine/run-scenarios), the demo
+(scripts/demo) and `update-media try`. A prefix template is made once
+(wineboot -i, Korean locale, no window manager waits, no crash dialog,
+TEMP=C:\\TEMP, the title bars' glyph font) and copied for each run; the big
+DLL folders are hard links, everything else a real copy.
 """
 import os
 import shutil
@@ -241,6 +242,26 @@ def unescape_registry_string(text):
     return "".join(out)
 
 
+# Wine's own fonts (Debian: fonts-wine). Debian's Wine looks for them in the
+# system's font folder, where they are not, and fontconfig does not list them.
+WINE_FONT_FOLDERS = ("/usr/share/wine/fonts", "/usr/local/share/wine/fonts", "/opt/wine/share/wine/fonts")
+
+
+def install_glyph_font(prefix, log):
+    """Puts Wine's Marlett into the prefix's Fonts folder, where every Wine
+    finds it. The title bar's buttons are glyphs of that font: without it the
+    close button shows the letter "r" of whatever font replaces it."""
+    for folder in WINE_FONT_FOLDERS:
+        source = os.path.join(folder, "marlett.ttf")
+        if os.path.exists(source):
+            fonts = prefix.unix_path("C:\\windows\\Fonts")
+            os.makedirs(fonts, exist_ok=True)
+            shutil.copy(source, fonts)
+            return
+    log("warning: Wine's marlett.ttf is missing (Debian: install fonts-wine): "
+        "the title bars' close buttons show the letter r")
+
+
 def make_template(path, log=print):
     """A fresh prefix with the settings of every run. About 10 to 20 s."""
     if os.path.exists(path):
@@ -253,6 +274,7 @@ def make_template(path, log=print):
     write_registry_file(settings, TEMPLATE_SETTINGS)
     prefix.regedit(settings)
     os.remove(settings)
+    install_glyph_font(prefix, log)
     prefix.stop()
     os.makedirs(os.path.join(prefix.path, "drive_c", "TEMP"), exist_ok=True)
     log("prefix template ready in %.1f s" % (time.time() - started))
@@ -277,18 +299,19 @@ def copy_prefix(template, path, display=None):
 
 
 def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=30,
-               pause_dir=None, on_window=None):
+               pause_dir=None, on_window=None, driver_options=()):
     """Runs the driver in the prefix until the program and the engine end.
 
     script: the answers (text of the driver's script format). With on_window,
     the driver pauses before each answer and on_window(number, description)
-    is called meanwhile (to take a screenshot). Returns (exit code, transcript).
+    is called meanwhile (to take a screenshot). driver_options go to the
+    driver before its script (--disks). Returns (exit code, transcript).
     """
     work = os.path.dirname(os.path.abspath(transcript_path))
     script_path = os.path.join(work, "answers.txt")
     with open(script_path, "w", encoding="utf-8") as f:
         f.write(script)
-    command = [WINE, driver, "--timeout", str(timeout)]
+    command = [WINE, driver, "--timeout", str(timeout)] + list(driver_options)
     if on_window is not None:
         if os.path.exists(pause_dir):
             shutil.rmtree(pause_dir)

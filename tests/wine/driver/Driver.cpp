@@ -2,13 +2,15 @@
 // launcher from the medium), watches every message box and dialog that any
 // process shows, writes down what it shows and answers it from a script.
 //
-//   wine-driver [--pause DIR] [--timeout SECONDS] SCRIPT TRANSCRIPT PROGRAM [ARGS...]
+//   wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] SCRIPT TRANSCRIPT PROGRAM [ARGS...]
 //
 // The transcript (UTF-8) lists each window with buttons as it appears, with
 // the windows beside it (the progress dialog, the launcher's dialog), the
 // answer given, and at the end the exit codes of the launcher and the engine.
 // With --pause, before each answer the driver writes DIR\<n>.txt and waits
-// for DIR\<n>.done, so that a screenshot can be taken meanwhile.
+// for DIR\<n>.done, so that a screenshot can be taken meanwhile. --disks names
+// the folder that holds the set's disks as folders 1, 2, ...: the script's
+// "disk <n>" and its default answers ("auto") insert them from there.
 // Exit code: 0 when the script was used up and everything ended, 1 otherwise.
 #include <windows.h>
 
@@ -19,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "DefaultAnswers.h"
 #include "Script.h"
 #include "Windows.h"
 
@@ -157,6 +160,16 @@ void ChangeDisk(const std::wstring& folder)
     CopyTree(folder, L"A:");
 }
 
+// The folder a script's disk line names: a plain number is that disk of --disks.
+std::wstring DiskFolder(const std::wstring& text, const std::wstring& disks)
+{
+    if (text.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return text;
+    if (disks.empty())
+        throw std::runtime_error("the script names disk " + ToUtf8(text) + " but no --disks folder is given");
+    return disks + L"\\" + text;
+}
+
 bool WaitUntilGone(HWND window, DWORD milliseconds)
 {
     const DWORD start = GetTickCount();
@@ -179,7 +192,7 @@ void WaitForFile(const std::wstring& path, DWORD milliseconds)
 }
 
 struct Options {
-    std::wstring pauseDir;
+    std::wstring pauseDir, disksDir;
     DWORD timeout = 20000;
     std::wstring script, transcript, commandLine;
 };
@@ -192,6 +205,8 @@ Options ParseArguments(int argc, wchar_t** argv)
         const std::wstring option = argv[at];
         if (option == L"--pause" && at + 1 < argc)
             options.pauseDir = argv[++at];
+        else if (option == L"--disks" && at + 1 < argc)
+            options.disksDir = argv[++at];
         else if (option == L"--timeout" && at + 1 < argc)
             options.timeout = static_cast<DWORD>(_wtoi(argv[++at])) * 1000;
         else
@@ -199,7 +214,8 @@ Options ParseArguments(int argc, wchar_t** argv)
     }
     if (argc - at < 3)
         throw std::runtime_error(
-            "usage: wine-driver [--pause DIR] [--timeout SECONDS] SCRIPT TRANSCRIPT PROGRAM [ARGS...]");
+            "usage: wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] SCRIPT TRANSCRIPT PROGRAM "
+            "[ARGS...]");
     options.script = argv[at++];
     options.transcript = argv[at++];
     for (; at < argc; ++at) {
@@ -215,6 +231,7 @@ int Run(const Options& options)
     const std::vector<Action> actions = ReadScript(options.script);
     std::size_t next = 0;
     Transcript transcript(options.transcript);
+    DefaultAnswers defaults(options.disksDir);
     transcript.Write("start " + ToUtf8(options.commandLine) + "\n");
 
     STARTUPINFOW startup{};
@@ -272,14 +289,27 @@ int Run(const Options& options)
 
             bool clicked = false;
             while (!clicked && next < actions.size()) {
-                const Action& action = actions[next++];
+                // "auto" stays: it answers every window from here on.
+                const Action& action = actions[next];
+                if (action.kind != Action::Auto)
+                    ++next;
                 if (action.kind == Action::Disk) {
-                    ChangeDisk(action.text);
-                    transcript.Write("  disk change: A: now holds " + ToUtf8(action.text) + "\n");
+                    const std::wstring folder = DiskFolder(action.text, options.disksDir);
+                    ChangeDisk(folder);
+                    transcript.Write("  disk change: A: now holds " + ToUtf8(folder) + "\n");
                     continue;
                 }
                 int id = action.id;
-                if (action.kind == Action::ClickText) {
+                if (action.kind == Action::Auto) {
+                    const DefaultAnswers::Answer answer = defaults.For(dialog);
+                    if (!answer.note.empty())
+                        transcript.Write("  " + answer.note + "\n");
+                    if (!answer.disk.empty()) {
+                        ChangeDisk(answer.disk);
+                        transcript.Write("  disk change: A: now holds " + ToUtf8(answer.disk) + "\n");
+                    }
+                    id = answer.id;
+                } else if (action.kind == Action::ClickText) {
                     id = -1;
                     for (const auto& control : dialog.controls)
                         if (control.isButton && control.text == action.text)
@@ -330,6 +360,8 @@ int Run(const Options& options)
     if (failed)
         processes.KillAll();
     for (; next < actions.size(); ++next) {
+        if (actions[next].kind == Action::Auto)
+            continue;
         transcript.Write("unused script line " + std::to_string(actions[next].line) + "\n");
         failed = true;
     }

@@ -75,6 +75,8 @@ std::vector<Action> ReadScript(const std::wstring& path)
         } else if (verb == L"click-text" && !rest.empty()) {
             action.kind = Action::ClickText;
             action.text = rest;
+        } else if (verb == L"auto" && rest.empty()) {
+            action.kind = Action::Auto;
         } else if (verb == L"disk" && !rest.empty()) {
             action.kind = Action::Disk;
             action.text = rest;

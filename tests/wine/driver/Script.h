@@ -5,14 +5,20 @@
 //   click <id>          click the button with that control id (BM_CLICK)
 //   click-text <text>   click the button whose text is exactly <text>
 //   disk <folder>       before the click, replace everything on A:\ with the
-//                       contents of <folder> (a Windows path): a disk change
+//                       contents of <folder> (a Windows path): a disk change;
+//                       a plain number n names the folder n of the driver's
+//                       --disks folder (the set's disk n)
+//   auto                answer this window and every later one by default:
+//                       at a disk prompt the disk asked for is inserted and
+//                       OK clicked (Cancel when the set has no such disk);
+//                       elsewhere Yes where there is one, else OK
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct Action {
-    enum Kind { Click, ClickText, Disk } kind;
+    enum Kind { Click, ClickText, Disk, Auto } kind;
     int id = 0;
     std::wstring text; // ClickText: the button text; Disk: the folder
     int line = 0;

@@ -1,0 +1,100 @@
+"""What a trial prints: the boxes and dialogs with the answers given, the
+installed files, the temp folder and what is scheduled for the restart."""
+import os
+import re
+import time
+
+from trialset import find_name
+
+
+def file_times(folder):
+    """{name with backslashes: (size, mtime)} of every file below folder."""
+    found = {}
+    if os.path.isdir(folder):
+        for root, _, files in os.walk(folder):
+            for name in files:
+                path = os.path.join(root, name)
+                status = os.stat(path)
+                found[os.path.relpath(path, folder).replace(os.sep, "\\")] = (status.st_size, int(status.st_mtime))
+    return found
+
+
+def show_files(title, files, before=None):
+    print(title)
+    if not files:
+        print("    (none)")
+    for name in sorted(files, key=str.lower):
+        size, mtime = files[name]
+        note = ""
+        if before is not None:
+            note = "  new" if name not in before else ("  replaced" if before[name] != files[name] else "")
+        print("    %-24s %9d bytes  %s%s" % (name, size, time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(mtime)),
+                                            note))
+    if before is not None:
+        for name in sorted(set(before) - set(files), key=str.lower):
+            print("    %-24s removed" % name)
+
+
+def unquote(text):
+    """A text as the driver's transcript quotes it (backslash escapes)."""
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(m.group(1), m.group(1)), text)
+
+
+def show_transcript(transcript):
+    """Prints every box and dialog with its texts, its buttons and the answer
+    given, from the driver's transcript (the windows shown beside a box are
+    left out). Returns every text the boxes showed."""
+    texts = []
+    buttons = {}
+    beside = False
+    for line in transcript.splitlines():
+        if line.startswith("window "):
+            beside = False
+            buttons = {}
+            print(line)
+            continue
+        if line == "  beside it":
+            beside = True
+            continue
+        if beside and line.startswith("    "):
+            continue
+        beside = False
+        match = re.fullmatch(r'  (caption|static \d+|button \d+) "(.*)"', line)
+        if match:
+            kind, text = match.group(1), unquote(match.group(2))
+            if kind.startswith("button"):
+                buttons[int(kind.split()[1])] = text
+                print("  button %s" % text)
+            elif kind == "caption":
+                print("  title  %s" % text)
+            elif text:
+                texts.append(text)
+                print("  text   %s" % text.replace("\r", "").replace("\n", "\n         "))
+            continue
+        match = re.fullmatch(r"  answer: click (\d+)", line)
+        if match:
+            print("  answer %s" % buttons.get(int(match.group(1)), "button %s" % match.group(1)))
+            continue
+        match = re.fullmatch(r"  disk change: A: now holds .*\\(\d+)", line)
+        if match:
+            print("  disk %s put in drive A:" % match.group(1))
+            continue
+        if re.match(r"  (from|icon|progress) |start |exit ", line):
+            continue
+        print(line)
+    return texts
+
+
+def restart_schedule(prefix):
+    """What the system would do at the next restart: pending deletions and renames, WININIT.INI."""
+    lines = []
+    for source, target in prefix.pending_renames():
+        source = source[4:] if source.startswith("\\??\\") else source
+        lines.append("delete %s" % source if not target else "rename %s to %s" % (source, target))
+    windows = prefix.unix_path("C:\\windows")
+    ini = find_name(windows, "wininit.ini")
+    if ini is not None:
+        with open(ini, "rb") as f:
+            text = f.read().decode("cp949", errors="replace").strip()
+        lines.append("WININIT.INI: " + " / ".join(text.splitlines()))
+    return lines

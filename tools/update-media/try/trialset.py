@@ -1,0 +1,113 @@
+"""What a trial is given: the set as build wrote it (disk folders or floppy
+images), its info file and programs, and the answers file."""
+import os
+import re
+import shutil
+import struct
+import subprocess
+
+MACHINES = {0x14C: "i686", 0x8664: "x86_64"}
+
+
+class TrialError(Exception):
+    """A problem before the update could be tried; its text says what to do."""
+
+
+def find_program(name, hint):
+    if os.path.sep in name:
+        found = name if os.access(name, os.X_OK) else None
+    else:
+        found = shutil.which(name)
+    if found is None:
+        raise TrialError("%s is missing: %s" % (name, hint))
+    return found
+
+
+def find_name(folder, name):
+    """The entry of folder called name, compared without regard to case, or None."""
+    for entry in os.listdir(folder):
+        if entry.lower() == name.lower():
+            return os.path.join(folder, entry)
+    return None
+
+
+def disk_number(name, suffix):
+    match = re.fullmatch(r"disk([1-9][0-9]*)" + re.escape(suffix), name, re.IGNORECASE)
+    return int(match.group(1)) if match else None
+
+
+def read_set(out_dir, work):
+    """The set's disks as folders {number: folder}: build's disk folders as
+    they are, its floppy images unpacked with mtools (times kept), or the one
+    folder of a one-folder set."""
+    if not os.path.isdir(out_dir):
+        raise TrialError("'%s' is not a folder" % out_dir)
+    folders, images = {}, {}
+    for name in os.listdir(out_dir):
+        path = os.path.join(out_dir, name)
+        if os.path.isdir(path) and disk_number(name, "") is not None:
+            folders[disk_number(name, "")] = path
+        elif os.path.isfile(path) and disk_number(name, ".img") is not None:
+            images[disk_number(name, ".img")] = path
+    if folders and images:
+        raise TrialError("'%s' holds both disk folders and disk images: give a folder with one kind" % out_dir)
+    if images:
+        mcopy = find_program("mcopy", "install mtools to read disk images (Debian: apt-get install mtools)")
+        for number, image in sorted(images.items()):
+            folder = os.path.join(work, "images", str(number))
+            os.makedirs(folder)
+            result = subprocess.run([mcopy, "-s", "-m", "-n", "-i", image, "::*", folder + "/"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if result.returncode != 0:
+                raise TrialError("cannot read the disk image '%s': %s" % (
+                    image, result.stdout.decode(errors="replace").strip()))
+            folders[number] = folder
+    if not folders and find_name(out_dir, "Corvell.fix") is not None:
+        folders[1] = out_dir  # a one-folder set (build --one-dir): every disk at once
+    if 1 not in folders:
+        raise TrialError("'%s' holds no disk 1 (a folder disk1 or an image disk1.img, as build writes them) "
+                         "and no Corvell.fix of a one-folder set" % out_dir)
+    return folders
+
+
+def read_info(disk1):
+    """The keys of the set's info file ({"APPNAME": ..., ...}), read as the engine reads them."""
+    path = find_name(disk1, "Corvell.fix")
+    if path is None:
+        raise TrialError("disk 1 holds no Corvell.fix: is it a set made by update-media build?")
+    keys = {}
+    with open(path, "rb") as f:
+        for raw in f.read().split(b"\n"):
+            line = raw.decode("cp949", errors="replace").strip("\r")
+            fields = line.split("=")
+            if len(fields) >= 2 and not line.lstrip().startswith(";"):
+                key = fields[0].strip().upper()
+                if key in ("APPNAME", "REGISTRY", "ZELVANREGISTRY", "MODE"):
+                    keys[key] = fields[1].strip()
+    return keys
+
+
+def machine_of(path):
+    """The machine a Windows program is made for, from its PE header."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    if head[:2] == b"MZ" and len(head) >= 0x40:
+        at = struct.unpack_from("<I", head, 0x3C)[0]
+        if head[at:at + 4] == b"PE\0\0" and len(head) >= at + 6:
+            return MACHINES.get(struct.unpack_from("<H", head, at + 4)[0])
+    return None
+
+
+def read_answers(path):
+    """The answers file's text, each line checked against the driver's script format."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except (OSError, UnicodeDecodeError) as error:
+        raise TrialError("cannot read the answers file '%s': %s" % (path, error))
+    for number, line in enumerate(text.splitlines(), 1):
+        line = line.strip()
+        if line and not line.startswith("#") and not re.fullmatch(r"click \d+|click-text .+|disk .+|auto", line):
+            raise TrialError("%s:%d: not an answer: '%s' (click ID, click-text TEXT, disk N or auto)"
+                             % (path, number, line))
+    return text
