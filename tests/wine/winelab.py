@@ -310,9 +310,14 @@ def copy_prefix(template, path, display=None):
     return Prefix(path, display)
 
 
-def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=30,
+def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=90,
                pause_dir=None, on_window=None):
     """Runs the driver in the prefix until the program and the engine end.
+
+    timeout: how long the driver waits for something to happen before it
+    gives up. Generous: the 32-bit programs run under an emulator here, and
+    with several runs at once on a busy machine a program start alone can
+    take tens of seconds.
 
     script: the answers (text of the driver's script format). With on_window,
     the driver pauses before each answer and on_window(number, description)
