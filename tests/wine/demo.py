@@ -136,7 +136,7 @@ def run_headless(prefix_path, paths, out):
             print("     screenshot: " + path)
 
         code, transcript = winelab.run_driver(prefix, paths["driver"], ANSWERS,
-                                              os.path.join(out, "transcript.txt"), timeout=60,
+                                              os.path.join(out, "transcript.txt"),
                                               pause_dir=os.path.join(out, "pause"), on_window=on_window)
         prefix.stop()
     return code, shots
