@@ -4,7 +4,9 @@
 Makes a sample medium of two disks (a plain file, a file packed by
 mscompress, a file split over both disks whose parts are packed by the
 makers' tool, a file in a subdirectory), sets up a sample installation
-registered in a fresh Wine prefix, and runs A:\\Corvell.exe.
+registered in a fresh Wine prefix, and runs A:\\Corvell.exe (of the
+build given: scripts/demo gives the i686 one, which ships; the installation
+is registered in the registry view its programs read).
 
 With a display (DISPLAY set, no --headless) you click through the boxes
 yourself and press Enter here when the update asks for disk 2. Without one it
@@ -79,10 +81,10 @@ def build_medium(out, paths, packer):
     return disks, medium
 
 
-def install_sample(prefix, out):
+def install_sample(prefix, out, target):
     reg = os.path.join(out, "installation.reg")
     winelab.write_registry_file(reg, media.sample_registry("SampleGame", INSTALL_DIR, "SampleGameExpansion", 0))
-    prefix.regedit(reg)
+    prefix.regedit(reg, target)
     install = prefix.unix_path(INSTALL_DIR)
     os.makedirs(os.path.join(install, "SOUND"), exist_ok=True)
     for name, (data, mtime) in INSTALLED.items():
@@ -134,7 +136,7 @@ def run_headless(prefix_path, paths, out):
             print("     screenshot: " + path)
 
         code, transcript = winelab.run_driver(prefix, paths["driver"], ANSWERS,
-                                              os.path.join(out, "transcript.txt"), timeout=60,
+                                              os.path.join(out, "transcript.txt"),
                                               pause_dir=os.path.join(out, "pause"), on_window=on_window)
         prefix.stop()
     return code, shots
@@ -202,7 +204,7 @@ def main():
     prefix.drive("a", medium)
     prefix.drive("d", disks)
     print("== setting up the sample installation of %s in %s" % (APP_NAME, INSTALL_DIR))
-    install_sample(prefix, out)
+    install_sample(prefix, out, winelab.target_of(paths["launcher"]))
     prefix.stop()
     install = prefix.unix_path(INSTALL_DIR)
     show_folder("   installed before the update:", install)

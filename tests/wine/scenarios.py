@@ -5,6 +5,8 @@ finds (registry and installed files), the user's answers, and what must be
 true afterwards: the transcript of every box and dialog (expected/<name>.txt),
 the installed files with their bytes and last-write times, the temp folder,
 the deletion scheduled for the restart, and the temp folder after it.
+Every scenario runs for each of its targets (i686, what ships, and x86_64)
+with the same expected transcript.
 """
 from media import (TIME_LATER, TIME_NEW, TIME_OLD, Packed, info_file, noise, pattern, sample_registry, split)
 
@@ -22,10 +24,15 @@ SETUP_LOG = b"installed\r\n"
 BIG_PAK = b"".join(noise(block, 3600) + pattern(block, 400) for block in range(400))
 
 
+TARGETS = ("i686", "x86_64")
+
+
 class Scenario:
     def __init__(self, name, about, **fields):
         self.name = name
         self.about = about
+        self.targets = TARGETS      # the Windows builds it runs for
+        self.expected = name        # the expected transcript: expected/<this>.txt
         self.engine = True          # ship the built engine on disk 1
         self.engine_bytes = None    # or these bytes as "Brevant.bin"
         self.info = None            # the info file's bytes
@@ -35,6 +42,7 @@ class Scenario:
         self.built = None           # disk number -> the names build must lay on that disk
         self.one_directory = False  # every disk's files on A: at once
         self.registry = ""          # REGEDIT4 text of the installation
+        self.registry_view = None   # written in the view the program reads, or in this one ("32", "64")
         self.install_dir = "C:\\SAMPLE"
         self.installed = {}         # name -> (bytes, time, read-only)
         self.folders = []           # empty folders of the installation
@@ -228,4 +236,18 @@ SCENARIOS = [
                "DATA.PAK": (BIG_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], pending=True),
+    # A 32-bit setup program on a 64-bit system records its uninstall key in
+    # the 32-bit view (Wow6432Node), where the 32-bit engine looks.
+    Scenario(
+        "registry_32bit_view",
+        "the 32-bit engine finds an installation recorded only in the 32-bit view: the update question",
+        targets=("i686",), expected="user_says_no", registry_view="32",
+        info=WORKED_INFO, disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 7\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"]),
+    Scenario(
+        "registry_64bit_view",
+        "an installation recorded only in the 64-bit view is not set up for the 32-bit engine",
+        targets=("i686",), expected="not_set_up", registry_view="64",
+        info=WORKED_INFO, disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"]),
 ]

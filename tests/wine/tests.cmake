@@ -1,7 +1,9 @@
 # End-to-end tests of the Windows programs under Wine, and checks of the
 # programs as files. They need the Windows builds, whose folders
-# scripts/build-all passes in ZEMA_WINDOWS_BUILD (x86_64, run under Wine) and
-# ZEMA_WINDOWS32_BUILD (i686, checked as files only).
+# scripts/build-all passes in ZEMA_WINDOWS32_BUILD (i686, what ships) and
+# ZEMA_WINDOWS_BUILD (x86_64). Every scenario runs for both, in one
+# 64-bit prefix template that also holds the 32-bit side; the scenarios are
+# independent of each other and may run in parallel (ctest -j).
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
   set(WINE_TESTS ${CMAKE_CURRENT_LIST_DIR})
@@ -10,56 +12,45 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
   if(EXISTS ${CMAKE_SOURCE_DIR}/engine/shell/WinMain.cpp)
     set(WINE_ENGINE_FLAG --engine)
   endif()
-  foreach(target x86_64 i686)
+
+  # One prefix template per test run, copied by every scenario.
+  set(WINE_WORK ${CMAKE_BINARY_DIR}/wine-work)
+  add_test(NAME wine.prefix-template
+    COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/run-scenarios --work ${WINE_WORK} --template)
+  set_tests_properties(wine.prefix-template PROPERTIES FIXTURES_SETUP wine_prefix LABELS wine TIMEOUT 300)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WINE_TESTS}/scenarios.py)
+
+  foreach(target i686 x86_64)
     if(target STREQUAL x86_64)
       set(build ${ZEMA_WINDOWS_BUILD})
     else()
       set(build ${ZEMA_WINDOWS32_BUILD})
     endif()
-    if(build)
-      add_test(NAME wine.binaries.${target}
-        COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-binaries --prefix ${target}-w64-mingw32 ${build}
-                ${WINE_ENGINE_FLAG})
-      set_tests_properties(wine.binaries.${target} PROPERTIES LABELS wine)
+    if(NOT build)
+      continue()
     endif()
-  endforeach()
+    add_test(NAME wine.binaries.${target}
+      COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-binaries --prefix ${target}-w64-mingw32 ${build}
+              ${WINE_ENGINE_FLAG})
+    set_tests_properties(wine.binaries.${target} PROPERTIES LABELS wine)
 
-  if(ZEMA_WINDOWS_BUILD)
-    # One prefix template per test run, copied by every scenario.
-    set(WINE_WORK ${CMAKE_BINARY_DIR}/wine-work)
-    add_test(NAME wine.prefix-template
-      COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/run-scenarios --work ${WINE_WORK} --template)
-    set_tests_properties(wine.prefix-template PROPERTIES FIXTURES_SETUP wine_prefix LABELS wine TIMEOUT 180)
-
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/run-scenarios --list
-      OUTPUT_VARIABLE WINE_SCENARIOS OUTPUT_STRIP_TRAILING_WHITESPACE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WINE_TESTS}/scenarios.py)
-    string(REPLACE "\n" ";" WINE_SCENARIOS "${WINE_SCENARIOS}")
-    foreach(name ${WINE_SCENARIOS})
-      add_test(NAME wine.${name}
-        COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/run-scenarios --windows-build ${ZEMA_WINDOWS_BUILD}
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/run-scenarios --list --target ${target}
+      OUTPUT_VARIABLE scenarios OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REPLACE "\n" ";" scenarios "${scenarios}")
+    foreach(name ${scenarios})
+      add_test(NAME wine.${target}.${name}
+        COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/run-scenarios --windows-build ${build} --target ${target}
                 --work ${WINE_WORK} --update-media $<TARGET_FILE:update-media> ${name})
-      set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
-        SKIP_RETURN_CODE 77 TIMEOUT 180)
+      set_tests_properties(wine.${target}.${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
+        SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
 
-    # update-media try on a small set: completed, stopped by an error, answered
-    # from a file, read from floppy images.
-    # Sets of the programs of each Windows build; the i686 one is skipped
-    # where Wine runs no 32-bit programs.
-    foreach(target x86_64 i686)
-      if(target STREQUAL x86_64)
-        set(build ${ZEMA_WINDOWS_BUILD})
-      else()
-        set(build ${ZEMA_WINDOWS32_BUILD})
-      endif()
-      if(build)
-        add_test(NAME wine.try.${target}
-          COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-try --update-media $<TARGET_FILE:update-media>
-                  --windows-build ${build} --work ${WINE_WORK})
-        set_tests_properties(wine.try.${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
-          SKIP_RETURN_CODE 77 TIMEOUT 400)
-      endif()
-    endforeach()
-  endif()
+    # update-media try on a small set of this build's programs: completed,
+    # stopped by an error, answered from a file, read from floppy images.
+    add_test(NAME wine.try.${target}
+      COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-try --update-media $<TARGET_FILE:update-media>
+              --windows-build ${build} --work ${WINE_WORK})
+    set_tests_properties(wine.try.${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
+      SKIP_RETURN_CODE 77 TIMEOUT 400)
+  endforeach()
 endif()

@@ -5,6 +5,12 @@ Shared by the scenario runner (tests/wine/run-scenarios), the demo
 (wineboot -i, Korean locale, no window manager waits, no crash dialog,
 TEMP=C:\\TEMP, the title bars' glyph font) and copied for each run; the big
 DLL folders are hard links, everything else a real copy.
+
+The prefix is a 64-bit one that also holds the 32-bit side (WoW64): the
+64-bit loader starts the programs of both targets, i686 (what ships) and
+x86_64. A 32-bit program reads HKEY_LOCAL_MACHINE\\SOFTWARE through the
+32-bit view (Wow6432Node), as on 64-bit Windows; HKEY_CURRENT_USER\\SOFTWARE
+is one for both.
 """
 import os
 import shutil
@@ -51,6 +57,25 @@ def _loader(name64, plain):
 
 WINE = _loader("wine64", "wine")
 WINESERVER = _loader("wineserver64", "wineserver")
+
+# The Windows targets, by the machine field of their programs' PE header.
+TARGETS = {0x14C: "i686", 0x8664: "x86_64"}
+
+# The registry editor that writes in the view a program of the target reads.
+REGEDIT = {"x86_64": "regedit", "i686": "C:\\windows\\syswow64\\regedit.exe"}
+
+
+def target_of(program):
+    """"i686" or "x86_64": the target a Windows program was built for."""
+    with open(program, "rb") as f:
+        header = f.read(4096)
+    at = int.from_bytes(header[0x3C:0x40], "little")
+    if header[:2] != b"MZ" or header[at:at + 4] != b"PE\0\0":
+        raise WineError("not a Windows program: " + program)
+    machine = int.from_bytes(header[at + 4:at + 6], "little")
+    if machine not in TARGETS:
+        raise WineError("%s: unknown machine 0x%x" % (program, machine))
+    return TARGETS[machine]
 
 
 # Where the Korean locale of the C library lies, when the system has none.
@@ -172,8 +197,10 @@ class Prefix:
         self.run([WINESERVER, "-k"], check=False)
         self.run([WINESERVER, "-w"], check=False)
 
-    def regedit(self, reg_path):
-        self.run([WINE, "regedit", "/S", windows_path(reg_path)])
+    def regedit(self, reg_path, target="x86_64"):
+        """Imports a REGEDIT4 file into the registry view that the
+        programs of target read."""
+        self.run([WINE, REGEDIT[target], "/S", windows_path(reg_path)])
 
     def restart(self):
         """Plays a restart of the system: pending renames and WININIT.INI are carried out."""
@@ -194,6 +221,13 @@ class Prefix:
     def registry_text(self, hive="system"):
         with open(os.path.join(self.path, hive + ".reg"), encoding="utf-8", errors="replace") as f:
             return f.read()
+
+    def has_key(self, key, hive="system"):
+        """Whether the hive's file (saved by stop()) holds the key, given
+        below the hive with single backslashes; letter case is ignored."""
+        wanted = ("[" + key.replace("\\", "\\\\") + "]").lower()
+        return any(line.lower().startswith(wanted + " ") or line.lower() == wanted
+                   for line in self.registry_text(hive).splitlines())
 
     def pending_renames(self):
         """The entries of PendingFileRenameOperations, as (source, target) pairs."""
@@ -298,9 +332,14 @@ def copy_prefix(template, path, display=None):
     return Prefix(path, display)
 
 
-def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=30,
+def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=90,
                pause_dir=None, on_window=None, driver_options=()):
     """Runs the driver in the prefix until the program and the engine end.
+
+    timeout: how long the driver waits for something to happen before it
+    gives up. Generous: the 32-bit programs run under an emulator here, and
+    with several runs at once on a busy machine a program start alone can
+    take tens of seconds.
 
     script: the answers (text of the driver's script format). With on_window,
     the driver pauses before each answer and on_window(number, description)

@@ -96,8 +96,7 @@ def install(prefix, work, info, install_dir, installed, machine):
         reg = os.path.join(work, "installation.reg")
         winelab.write_registry_file(reg, media.sample_registry(registry, install_dir, expansion, 1))
         # A 32-bit engine reads HKLM\SOFTWARE through the 32-bit view.
-        regedit = "C:\\windows\\syswow64\\regedit.exe" if machine == "i686" else "regedit"
-        prefix.run([winelab.WINE, regedit, "/S", winelab.windows_path(reg)])
+        prefix.regedit(reg, machine)
 
 
 def make_template(lab):
