@@ -42,5 +42,13 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
       set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
         SKIP_RETURN_CODE 77 TIMEOUT 180)
     endforeach()
+
+    # An update whose engine is killed at many points of its run, each time
+    # run again to the end.
+    add_test(NAME wine.killed_midway.x86_64
+      COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/kill-midway --windows-build ${ZEMA_WINDOWS_BUILD}
+              --work ${WINE_WORK} --update-media $<TARGET_FILE:update-media>)
+    set_tests_properties(wine.killed_midway.x86_64 PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
+      SKIP_RETURN_CODE 77 TIMEOUT 600)
   endif()
 endif()
