@@ -72,7 +72,7 @@ TEST(Plan, ADiskFillsToTheByte)
     EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize);
     disk.Add("EMPTY.DAT", 0); // no cluster, one entry
     EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize);
-    EXPECT_EQ(disk.RootEntriesUsed(), 2);
+    EXPECT_EQ(disk.RootEntriesUsed(), 3); // the volume label's entry and two files
     EXPECT_EQ(disk.Room("B.DAT"), static_cast<std::int64_t>(6 * ClusterSize));
 }
 
@@ -81,7 +81,7 @@ TEST(Plan, AFolderTakesAClusterAndAnEntryAndGrowsBySixteenEntries)
     FatDisk disk(DiskGeometry{100 * ClusterSize, 224});
     disk.Add("SOUND\\A.DAT", 0);
     EXPECT_EQ(disk.UsedBytes(), ClusterSize); // the folder's own cluster
-    EXPECT_EQ(disk.RootEntriesUsed(), 1);     // only the folder is in the root
+    EXPECT_EQ(disk.RootEntriesUsed(), 2);     // only the folder is in the root, beside the volume label
     for (int i = 1; i < 14; ++i)
         disk.Add("sound\\B" + std::to_string(i) + ".DAT", 0); // the same folder, any case
     EXPECT_EQ(disk.UsedBytes(), ClusterSize); // ".", ".." and 14 files: 16 entries
@@ -89,13 +89,14 @@ TEST(Plan, AFolderTakesAClusterAndAnEntryAndGrowsBySixteenEntries)
     EXPECT_EQ(disk.UsedBytes(), 2 * ClusterSize);
     disk.Add("SOUND\\DEEP\\X.DAT", 1);
     EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize); // one more folder, one file cluster
-    EXPECT_EQ(disk.RootEntriesUsed(), 1);
+    EXPECT_EQ(disk.RootEntriesUsed(), 2);
 }
 
 TEST(Plan, TheRootHoldsItsEntriesAndNoMore)
 {
     FatDisk disk(DiskGeometry{FloppyBytes, 224});
-    for (int i = 0; i < 223; ++i)
+    EXPECT_EQ(disk.RootEntriesUsed(), 1); // one entry is kept for the volume label
+    for (int i = 0; i < 222; ++i)
         disk.Add("F" + std::to_string(i), 1);
     EXPECT_TRUE(disk.Fits("LAST", 1));
     EXPECT_FALSE(disk.Fits("A LONG NAME.TXT", 1)); // needs two entries
@@ -190,15 +191,16 @@ TEST(Plan, ManySmallFilesFillTheRootThenTheNextDisk)
         inputs.push_back(Plain("F" + std::to_string(i) + ".DAT", 100));
     const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
     EXPECT_EQ(plan.diskCount, 2);
-    // disk 1: its marker and the three programs take 8 entries (long names).
+    // disk 1: the volume label, and its marker and the three programs take
+    // 8 entries (long names).
     int onDisk1 = 0;
     for (const auto& parts : plan.files) {
         ASSERT_EQ(parts.size(), 1u); // never split: each fits a fresh disk whole
         onDisk1 += parts[0].disk == 1;
     }
-    EXPECT_EQ(onDisk1, 224 - 8);
+    EXPECT_EQ(onDisk1, 224 - 1 - 8);
     EXPECT_EQ(plan.disks[0].rootEntries, 224);
-    EXPECT_EQ(plan.disks[1].rootEntries, 2 + (400 - onDisk1));
+    EXPECT_EQ(plan.disks[1].rootEntries, 1 + 2 + (400 - onDisk1));
 }
 
 TEST(Plan, AFileInAFolderIsNeverSplit)
@@ -231,7 +233,7 @@ TEST(Plan, NineteenPartsAtMost)
         PlanDisks(small, {}, inputs, NoPacking);
         FAIL() << "no error";
     } catch (const MediaError& error) {
-        EXPECT_STREQ(error.message, "m:1: BIG.DAT would need more than 19 parts: make the disks larger (--disk-size)");
+        EXPECT_STREQ(error.message, "m:1: BIG.DAT would need more than 19 parts: make the disks larger (--disk or --disk-size)");
     }
 }
 
@@ -403,7 +405,7 @@ TEST_F(BuildProject, MakesFloppiesThatHoldEveryFileAndItsParts)
           "no   new/voice.dat > SOUND\\VOICE.DAT > SOUND\\VOICE.DAT\n");
 
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{
-                              "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix",
+                              "disk-format.txt", "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix",
                               "disk1/MOVIE.AVI1", "disk1/README.TXT", "disk1/disk1.fix",
                               "disk2/MOVIE.AVI2", "disk2/disk2.fix",
                               "disk3/MAIN.EX_", "disk3/MOVIE.AVI3", "disk3/SOUND/VOICE.DAT", "disk3/disk3.fix"}));
@@ -476,7 +478,8 @@ TEST_F(BuildProject, ADiskFillsToTheByteAndTheNextByteGoesOnDiskTwo)
     const std::uint64_t room = FloppyBytes - (40 + 137 + 1) * ClusterSize;
     Write("new/fill.dat", Random(room, 4));
     Build("no new/fill.dat > FILL.DAT\n");
-    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix", "disk1/FILL.DAT", "disk1/disk1.fix"}));
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"disk-format.txt", "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix", "disk1/FILL.DAT",
+                                                    "disk1/disk1.fix"}));
     EXPECT_EQ(MeasureFolder(root + "/out/disk1", DiskGeometry{}).UsedBytes(), FloppyBytes);
 
     Write("new/fill.dat", Random(room + 1, 4));
@@ -494,9 +497,9 @@ TEST_F(BuildProject, ManySmallFilesGoOnAsManyDisksAsTheirEntriesNeed)
     }
     Build(manifest);
     const std::vector<std::string> files = OutFiles();
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 8) + 1);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 1 - 8) + 1);
     for (int i = 0; i < 300; ++i) {
-        const std::string disk = i < 224 - 8 ? "disk1/" : "disk2/";
+        const std::string disk = i < 224 - 1 - 8 ? "disk1/" : "disk2/";
         EXPECT_EQ(Out(disk + "F" + std::to_string(i) + ".TXT"), "file " + std::to_string(i)) << i;
     }
     const std::string warned = warnings.str();
