@@ -476,7 +476,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         << options.outDir << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images)" : std::string())
         << "\n";
     if (!options.oneDir)
-        out << "planned for " << DescribeGeometry(geometry) << " (noted in " << DiskNoteName << ")\n";
+        out << "planned for " << DescribeGeometry(geometry) << ", noted in " << DiskNoteName << "\n";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "tools/update-media/MediaError.h"
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -110,34 +110,43 @@ void FloppyImage::Make(const std::string& image, const DiskFormat& format, const
 
 void FloppyImage::Fill(const std::string& image, const std::string& folder, std::int64_t folderTime)
 {
-#ifndef _WIN32
-    std::error_code walk;
-    for (fs::recursive_directory_iterator it(HostPath(folder), walk), end; !walk && it != end; it.increment(walk)) {
-        if (!it->is_directory(walk))
-            continue;
-        timespec times[2];
-        times[0].tv_sec = static_cast<time_t>(folderTime);
-        times[0].tv_nsec = 0;
-        times[1] = times[0];
-        ::utimensat(AT_FDCWD, it->path().c_str(), times, 0); // only the folders' times in the image depend on it
-    }
-#else
-    (void)folderTime;
-#endif
+    // Folder by folder: mmd makes the folders (stamped with folderTime),
+    // then one mcopy a folder copies its files. mcopy -s would be shorter,
+    // but it reports success when a file inside a folder finds no room.
     // In name order, so that the same folder always gives the same image.
-    std::vector<std::string> entries;
+    std::map<std::string, std::vector<std::string>> filesIn; // "" is the root, else "A/B"
+    std::vector<std::string> folders;
+    filesIn[""];
     std::error_code error;
-    for (fs::directory_iterator it(HostPath(folder), error), end; !error && it != end; it.increment(error))
-        entries.push_back(Utf8Of(it->path()));
+    const fs::path root = HostPath(folder);
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const std::string relative = Utf8Of(it->path().lexically_relative(root));
+        if (it->is_directory(error)) {
+            folders.push_back(relative);
+            filesIn[relative];
+        } else {
+            const auto slash = relative.rfind('/');
+            filesIn[slash == std::string::npos ? std::string() : relative.substr(0, slash)].push_back(Utf8Of(it->path()));
+        }
+    }
     if (error)
         throw MediaError("%scannot read the folder: %s", Where(folder).c_str(), error.message().c_str());
-    if (entries.empty())
-        return;
-    std::sort(entries.begin(), entries.end());
-    std::vector<std::string> args = {"mcopy", "-s", "-m", "-i", image};
-    args.insert(args.end(), entries.begin(), entries.end());
-    args.push_back("::");
-    RunMtools(args);
+    std::sort(folders.begin(), folders.end()); // a parent before what is in it
+    if (!folders.empty()) {
+        std::vector<std::string> args = {"mmd", "-i", image};
+        for (const std::string& name : folders)
+            args.push_back("::/" + name);
+        RunMtools(args, folderTime);
+    }
+    for (auto& [where, files] : filesIn) {
+        if (files.empty())
+            continue;
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> args = {"mcopy", "-m", "-i", image};
+        args.insert(args.end(), files.begin(), files.end());
+        args.push_back("::/" + where + (where.empty() ? "" : "/"));
+        RunMtools(args);
+    }
 }
 
 void FloppyImage::Extract(const std::string& image, const std::string& folder)

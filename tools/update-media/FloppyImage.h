@@ -14,8 +14,7 @@ public:
     static void Make(const std::string& image, const DiskFormat& format, const std::string& label, std::uint32_t serial,
                      std::int64_t time);
     // Copies every file and folder in folder into the image's root, the
-    // files with their times, the folders (given that time first) with
-    // folderTime. Raises MediaError (with mtools' words) when it does not fit.
+    // files with their times, the folders made at folderTime. Raises MediaError (with mtools' words) when it does not fit.
     static void Fill(const std::string& image, const std::string& folder, std::int64_t folderTime);
     // Copies everything on the image into folder (which exists), with the
     // files' times. Raises MediaError.
