@@ -2,6 +2,7 @@
 // medium, and media built from a manifest, byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/Build.h"
+#include "tools/update-media/DiskFormat.h"
+#include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/ScratchFolder.h"
+#include "tools/update-media/Verify.h"
 #include "tools/update-media/DiskPlan.h"
 #include "tools/update-media/MediaError.h"
 
@@ -607,6 +612,100 @@ TEST_F(BuildProject, AutoPacksOnlyWhereItSavesRoom)
     EXPECT_TRUE(OutExists("disk1/TINY.TXT")); // one cluster either way
 }
 
+TEST_F(BuildProject, AForgottenArrowIsPointedOut)
+{
+    Write("new/data.pak", "data");
+    const std::string said = BuildError("auto new/data.pak DATA.PAK\n");
+    EXPECT_NE(said.find("/proj/new/data.pak DATA.PAK: no such file; if DATA.PAK is the name to install it as, the line lacks its '>': "
+                        "auto new/data.pak > DATA.PAK"),
+              std::string::npos)
+        << said;
+    fs::remove_all(root + "/out");
+    EXPECT_EQ(BuildError("no new/nothing.pak\n").find("lacks its '>'"), std::string::npos); // no blank: no hint
+}
+
+// ---- floppy images -------------------------------------------------------------
+
+// Every file on an image, as mtools copies it out: relative name -> bytes.
+std::map<std::string, std::string> ImageFiles(const std::string& image)
+{
+    ScratchFolder work;
+    FloppyImage::Extract(image, work.Path());
+    std::map<std::string, std::string> files;
+    for (auto& entry : fs::recursive_directory_iterator(work.Path()))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), work.Path()).string()] = ReadHost(entry.path().string());
+    return files;
+}
+
+TEST_F(BuildProject, ImagesHoldWhatTheDiskFoldersHoldWithTheirTimes)
+{
+    Write("new/readme.txt", Text(50000), 1);
+    Write("new/movie.avi", Random(FloppyBytes, 3), 2); // two 720K disks and a bit
+    Write("new/voice.dat", "voice", 4);
+    const std::string manifest = "no new/readme.txt > README.TXT\nno new/movie.avi > MOVIE.AVI\nno new/voice.dat > SOUND\\VOICE.DAT > SOUND\\VOICE.DAT\n";
+    options.geometry = FindDiskFormat("720K")->geometry;
+    Build(manifest, "folders");
+    options.images = true;
+    Build(manifest, "images");
+    EXPECT_EQ(OutFiles("images"), (std::vector<std::string>{"disk-format.txt", "disk1.img", "disk2.img", "disk3.img"}));
+    EXPECT_NE(report.str().find("disk1.img: 730,112 bytes of 730,112"), std::string::npos) << report.str();
+    for (int disk = 1; disk <= 3; ++disk) {
+        const std::string image = root + "/images/disk" + std::to_string(disk) + ".img";
+        EXPECT_EQ(fs::file_size(image), 737280u);
+        EXPECT_EQ(ReadHost(image).substr(43, 11), "SAMPLE TITL"); // the boot sector's volume label
+        std::map<std::string, std::string> inFolder;
+        const std::string diskFolder = root + "/folders/disk" + std::to_string(disk);
+        for (auto& entry : fs::recursive_directory_iterator(diskFolder))
+            if (entry.is_regular_file())
+                inFolder[fs::relative(entry.path(), diskFolder).string()] = ReadHost(entry.path().string());
+        EXPECT_EQ(ImageFiles(image), inFolder) << disk;
+    }
+    // The files keep their times (FAT holds them to two seconds).
+    {
+        ScratchFolder work;
+        FloppyImage::Extract(root + "/images/disk3.img", work.Path());
+        const auto time = [](const std::string& path) { return fs::last_write_time(path).time_since_epoch(); };
+        const auto difference = time(work.Path() + "/SOUND/VOICE.DAT") - time(root + "/folders/disk3/SOUND/VOICE.DAT");
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(difference < difference.zero() ? -difference : difference).count(), 2);
+    }
+
+    // verify reads the images as it reads the folders, and names the images.
+    VerifyOptions verify;
+    verify.dirs = {root + "/images"};
+    verify.readNote = true;
+    std::ostringstream out, problems;
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 0) << problems.str();
+    EXPECT_NE(out.str().find("medium " + root + "/images/disk3.img: disk 3\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("update-media-"), std::string::npos) << "a work folder is named: " << out.str();
+    EXPECT_NE(out.str().find("disks: 720K (730,112 bytes, 112 root entries, 1024-byte clusters), as noted in"), std::string::npos);
+    EXPECT_NE(problems.str().find(root + "/images/disk1.img/Corvell.fix:"), std::string::npos) << problems.str();
+
+    // The same input gives the same images.
+    Build(manifest, "again");
+    for (int disk = 1; disk <= 3; ++disk) {
+        const std::string name = "/disk" + std::to_string(disk) + ".img";
+        EXPECT_TRUE(ReadHost(root + "/images" + name) == ReadHost(root + "/again" + name)) << name;
+    }
+}
+
+TEST_F(BuildProject, AnImageOfAnotherFormatThanNotedIsAnError)
+{
+    Write("new/a.txt", "a");
+    options.images = true;
+    Build("no new/a.txt > A.TXT\n");
+    options.geometry = FindDiskFormat("2.88M")->geometry;
+    Build("no new/a.txt > A.TXT\n", "big");
+    fs::copy_file(root + "/big/disk1.img", root + "/out/disk1.img", fs::copy_options::overwrite_existing);
+    VerifyOptions verify;
+    verify.dirs = {root + "/out"};
+    verify.readNote = true;
+    std::ostringstream out, problems;
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 1);
+    EXPECT_NE(problems.str().find("/out/disk1.img: error: is a 2.88M image (2,949,120 bytes), not a 1.44M one"), std::string::npos)
+        << problems.str();
+}
+
 // The command line itself.
 int RunTool(const std::string& arguments, std::string* output = nullptr)
 {
@@ -627,6 +726,19 @@ TEST(BuildCommand, HelpUsageAndErrors)
     EXPECT_EQ(RunTool("build m o --disk-size 12x", &output), 2);
     EXPECT_NE(output.find("--disk-size takes a number, not '12x'"), std::string::npos);
     EXPECT_EQ(RunTool("build m o --bogus", &output), 2);
+    const std::pair<const char*, const char*> refused[] = {
+        {"--disk-size 1474560", "--disk-size is the data area, and 1474560 is the raw size of a 1.44M floppy, whose data area is 1457664 bytes: give --disk 1.44M"},
+        {"--disk-size 737280", "give --disk 720K"},
+        {"--disk 360K", "--disk takes 1.44M, 1.2M, 720K or 2.88M, not '360K'"},
+        {"--disk 720K --disk-size 100000", "give --disk or --disk-size, not both"},
+        {"--images --one-dir", "it does not go with --one-dir"},
+        {"--images --disk-size 100000", "--images makes images of the floppy formats"},
+        {"--images --disk 720K --root-entries 16", "--images makes images of the floppy formats"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(RunTool(std::string("build m o ") + c.first, &output), 2) << c.first;
+        EXPECT_NE(output.find(c.second), std::string::npos) << c.first << ": " << output;
+    }
     EXPECT_EQ(RunTool("build /nonexistent/m.txt /nonexistent/out", &output), 1);
     EXPECT_NE(output.find("/nonexistent/m.txt: cannot open the file"), std::string::npos) << output;
 }
