@@ -298,10 +298,21 @@ std::string DefaultProgramDir()
     std::string self = length > 0 && length < sizeof path ? std::string(path, length) : std::string(".");
     const auto slash = self.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-#elif defined(UPDATE_MEDIA_PROGRAMS)
+#else
+    // Installed (cmake --install): bin/update-media finds them in
+    // share/zema-update/ of the same prefix; else in the build it was made by.
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const fs::path installed = (self.parent_path() / UPDATE_MEDIA_INSTALLED_PROGRAMS).lexically_normal();
+        if (fs::is_regular_file(installed / LauncherName, error))
+            return Utf8Of(installed);
+    }
+#if defined(UPDATE_MEDIA_PROGRAMS)
     return UPDATE_MEDIA_PROGRAMS;
 #else
     return "build/mingw-i686";
+#endif
 #endif
 }
 
