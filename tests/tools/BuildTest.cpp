@@ -743,4 +743,29 @@ TEST(BuildCommand, HelpUsageAndErrors)
     EXPECT_NE(output.find("/nonexistent/m.txt: cannot open the file"), std::string::npos) << output;
 }
 
+TEST(BuildCommand, AnInstalledToolFindsItsProgramsBesideItself)
+{
+    // The layout of cmake --install: bin/update-media, share/zema-update/.
+    ScratchFolder prefix;
+    const std::string p = prefix.Path();
+    fs::create_directories(p + "/bin");
+    fs::create_directories(p + "/share/zema-update");
+    fs::copy_file(UPDATE_MEDIA, p + "/bin/update-media");
+    std::ofstream(p + "/share/zema-update/Corvell.exe", std::ios::binary) << "installed launcher";
+    std::ofstream(p + "/share/zema-update/Brevant.bin", std::ios::binary) << "installed engine";
+    std::ofstream(p + "/a.txt") << "a";
+    std::ofstream(p + "/m.txt") << "APPNAME = T\nREGISTRY = R\nno a.txt > A.TXT\n";
+    std::string output;
+    const std::string run = p + "/bin/update-media build " + p + "/m.txt " + p + "/out";
+    const int status = std::system((run + " >" + p + "/output.txt 2>&1").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadHost(p + "/output.txt");
+    EXPECT_EQ(ReadHost(p + "/out/disk1/Corvell.exe"), "installed launcher");
+    EXPECT_EQ(ReadHost(p + "/out/disk1/Brevant.bin"), "installed engine");
+    std::system((p + "/bin/update-media build --help >" + p + "/help.txt").c_str());
+    EXPECT_NE(ReadHost(p + "/help.txt").find(p + "/share/zema-update"), std::string::npos) << ReadHost(p + "/help.txt");
+
+    EXPECT_EQ(RunTool("--version", &output), 0);
+    EXPECT_EQ(output.rfind("update-media ", 0), 0u) << output;
+}
+
 } // namespace

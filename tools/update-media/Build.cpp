@@ -517,8 +517,9 @@ const char* const BuildUsage =
     "                      (with --disk-size: those disks, all in one folder)\n"
     "  --programs DIR      where Corvell.exe and Brevant.bin are, directly or in\n"
     "                      DIR/launcher and DIR/engine (a build folder); may be\n"
-    "                      given more than once (default: the i686 build,\n"
-    "                      %s)\n"
+    "                      given more than once (default: the programs\n"
+    "                      installed beside the tool, else the i686 build;\n"
+    "                      here %s)\n"
     "\n"
     "The manifest format and a full example: docs/makers-guide.md.\n";
 
