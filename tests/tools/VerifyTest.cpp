@@ -12,6 +12,8 @@
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/Build.h"
 #include "tools/update-media/BuildPack.h"
+#include "tools/update-media/DiskFormat.h"
+#include "tools/update-media/FloppyImage.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/Verify.h"
 
@@ -178,6 +180,25 @@ TEST_F(MediaSet, FoldersThatAreNoMediaSet)
         VerifyOptions options;
         options.dirs = {root + "/" + dir};
         EXPECT_THROW(VerifyMedia(options, out, problems), MediaError) << dir;
+    }
+    // Images: one that is no FAT image, and an empty one.
+    Write("images/disk1.img", std::string(5000, 'x'));
+    Write("blank/disk1.img", "");
+    FloppyImage::Make(root + "/blank/disk1.img", *FindDiskFormat("720K"), "BLANK", 1, 0);
+    const std::pair<const char*, const char*> images[] = {
+        {"images", "/images/disk1.img :: failed"},
+        {"images/disk1.img", "/images/disk1.img :: failed"},
+        {"blank", "/blank: no disk image holds Corvell.fix"},
+    };
+    for (const auto& image : images) {
+        VerifyOptions options;
+        options.dirs = {root + "/" + image.first};
+        try {
+            VerifyMedia(options, out, problems);
+            ADD_FAILURE() << image.first << " passed";
+        } catch (const MediaError& error) {
+            EXPECT_NE(std::string(error.message).find(image.second), std::string::npos) << error.message;
+        }
     }
 }
 

@@ -160,7 +160,7 @@ void FloppyImage::Extract(const std::string& image, const std::string& folder)
         std::error_code ignored;
         if (fs::directory_iterator(HostPath(folder), ignored) != fs::directory_iterator())
             throw;
-        if (std::string(error.message).find("No match") == std::string::npos && std::string(error.message).find("not found") == std::string::npos)
+        if (std::string(error.message).find("\"::*\" not found") == std::string::npos)
             throw;
     }
 }

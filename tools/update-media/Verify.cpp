@@ -238,7 +238,8 @@ private:
                 continue;
             if (!scratch)
                 scratch = std::make_unique<ScratchFolder>();
-            medium.folder = scratch->Path() + "/" + std::to_string(i + 1);
+            // "1.d", "2.d", ...: no folder's name begins another's, so Shown finds each.
+            medium.folder = scratch->Path() + "/" + std::to_string(i + 1) + ".d";
             fs::create_directory(HostPath(medium.folder));
             progress.Show("reading " + medium.image);
             FloppyImage::Extract(medium.image, medium.folder);
