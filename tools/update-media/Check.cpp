@@ -163,7 +163,8 @@ bool HoldsInfoFile(const std::string& folder)
 
 bool IsImage(const std::string& path)
 {
-    return path.size() > 4 && UpperAscii(path.substr(path.size() - 4)) == ".IMG" && std::filesystem::is_regular_file(HostPath(path));
+    std::error_code error;
+    return path.size() > 4 && UpperAscii(path.substr(path.size() - 4)) == ".IMG" && std::filesystem::is_regular_file(HostPath(path), error);
 }
 
 // The disk number of "disk12" (any case), else -1.

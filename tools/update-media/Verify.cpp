@@ -212,17 +212,21 @@ private:
                 throw MediaError("%sno such folder", Where(dir).c_str());
         }
         if (options.dirs.size() > 1 || HasName(options.dirs[0], InfoName) || IsImageName(options.dirs[0])) {
-            for (const std::string& dir : options.dirs)
-                media.push_back(Medium{dir, {}, IsImageName(dir) && !fs::is_directory(HostPath(dir)) ? dir : std::string()});
+            for (const std::string& dir : options.dirs) {
+                std::error_code error;
+                media.push_back(Medium{dir, {}, IsImageName(dir) && !fs::is_directory(HostPath(dir), error) ? dir : std::string()});
+            }
         } else {
             // The parent of disk1, disk2, ... (folders, or else images):
             // ordered by number, the one with the info file first.
             std::map<long long, std::string> disks, images;
             for (const std::string& name : NamesIn(options.dirs[0])) {
                 const std::string path = options.dirs[0] + "/" + name;
-                if (MarkerNumber(name + ".fix") >= 0 && fs::is_directory(HostPath(path)))
+                std::error_code error;
+                if (MarkerNumber(name + ".fix") >= 0 && fs::is_directory(HostPath(path), error))
                     disks[MarkerNumber(name + ".fix")] = path;
-                else if (IsImageName(name) && MarkerNumber(name.substr(0, name.size() - 4) + ".fix") >= 0 && fs::is_regular_file(HostPath(path)))
+                else if (IsImageName(name) && MarkerNumber(name.substr(0, name.size() - 4) + ".fix") >= 0 &&
+                         fs::is_regular_file(HostPath(path), error))
                     images[MarkerNumber(name.substr(0, name.size() - 4) + ".fix")] = path;
             }
             if (disks.empty() && images.empty())
@@ -240,7 +244,9 @@ private:
                 scratch = std::make_unique<ScratchFolder>();
             // "1.d", "2.d", ...: no folder's name begins another's, so Shown finds each.
             medium.folder = scratch->Path() + "/" + std::to_string(i + 1) + ".d";
-            fs::create_directory(HostPath(medium.folder));
+            std::error_code error;
+            if (!fs::create_directory(HostPath(medium.folder), error))
+                throw MediaError("%scannot make a work folder: %s", Where(medium.folder).c_str(), error.message().c_str());
             progress.Show("reading " + medium.image);
             FloppyImage::Extract(medium.image, medium.folder);
         }
