@@ -624,6 +624,24 @@ TEST_F(BuildProject, AForgottenArrowIsPointedOut)
     EXPECT_EQ(BuildError("no new/nothing.pak\n").find("lacks its '>'"), std::string::npos); // no blank: no hint
 }
 
+TEST_F(BuildProject, AWarningIsNeverGluedToTheProgressLine)
+{
+    // The progress line shows only on a terminal: script(1) gives the tool one.
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    Write("new/a.txt", Text(200000));
+    folder.Write("C:\\proj\\m.txt", "APPNAME = T\nREGISTRY = R\nyes new/a.txt > SUB\\A.TXT\n");
+    const std::string output = root + "/terminal.txt";
+    const std::string command = std::string(UPDATE_MEDIA) + " build " + root + "/m.txt " + root + "/out --programs " + root + "/progs";
+    ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >" + output).c_str()), 0);
+    const std::string shown = ReadHost(output);
+    ASSERT_NE(shown.find("packing 1/1"), std::string::npos) << shown; // the progress line showed
+    const auto warning = shown.find("warning:");
+    ASSERT_NE(warning, std::string::npos) << shown;
+    const auto lineStart = shown.find_last_of("\r\n", warning);
+    EXPECT_EQ(shown.substr(lineStart + 1, warning - lineStart - 1), root + "/m.txt:3: ") << shown;
+}
+
 // ---- floppy images -------------------------------------------------------------
 
 // Every file on an image, as mtools copies it out: relative name -> bytes.
