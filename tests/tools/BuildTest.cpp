@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TestFolder.h"
@@ -727,7 +728,8 @@ TEST_F(BuildProject, AnImageOfAnotherFormatThanNotedIsAnError)
 // The command line itself.
 int RunTool(const std::string& arguments, std::string* output = nullptr)
 {
-    const std::string file = ::testing::TempDir() + "/update-media-output.txt";
+    // One file per test process: ctest runs the tests side by side.
+    const std::string file = ::testing::TempDir() + "/update-media-output-" + std::to_string(::getpid()) + ".txt";
     const int status = std::system((std::string(UPDATE_MEDIA) + " " + arguments + " >" + file + " 2>&1").c_str());
     if (output != nullptr)
         *output = ReadHost(file);
