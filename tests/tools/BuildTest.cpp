@@ -2,15 +2,21 @@
 // medium, and media built from a manifest, byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/Build.h"
+#include "tools/update-media/DiskFormat.h"
+#include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/ScratchFolder.h"
+#include "tools/update-media/Verify.h"
 #include "tools/update-media/DiskPlan.h"
 #include "tools/update-media/MediaError.h"
 
@@ -72,7 +78,7 @@ TEST(Plan, ADiskFillsToTheByte)
     EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize);
     disk.Add("EMPTY.DAT", 0); // no cluster, one entry
     EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize);
-    EXPECT_EQ(disk.RootEntriesUsed(), 2);
+    EXPECT_EQ(disk.RootEntriesUsed(), 3); // the volume label's entry and two files
     EXPECT_EQ(disk.Room("B.DAT"), static_cast<std::int64_t>(6 * ClusterSize));
 }
 
@@ -81,7 +87,7 @@ TEST(Plan, AFolderTakesAClusterAndAnEntryAndGrowsBySixteenEntries)
     FatDisk disk(DiskGeometry{100 * ClusterSize, 224});
     disk.Add("SOUND\\A.DAT", 0);
     EXPECT_EQ(disk.UsedBytes(), ClusterSize); // the folder's own cluster
-    EXPECT_EQ(disk.RootEntriesUsed(), 1);     // only the folder is in the root
+    EXPECT_EQ(disk.RootEntriesUsed(), 2);     // only the folder is in the root, beside the volume label
     for (int i = 1; i < 14; ++i)
         disk.Add("sound\\B" + std::to_string(i) + ".DAT", 0); // the same folder, any case
     EXPECT_EQ(disk.UsedBytes(), ClusterSize); // ".", ".." and 14 files: 16 entries
@@ -89,13 +95,14 @@ TEST(Plan, AFolderTakesAClusterAndAnEntryAndGrowsBySixteenEntries)
     EXPECT_EQ(disk.UsedBytes(), 2 * ClusterSize);
     disk.Add("SOUND\\DEEP\\X.DAT", 1);
     EXPECT_EQ(disk.UsedBytes(), 4 * ClusterSize); // one more folder, one file cluster
-    EXPECT_EQ(disk.RootEntriesUsed(), 1);
+    EXPECT_EQ(disk.RootEntriesUsed(), 2);
 }
 
 TEST(Plan, TheRootHoldsItsEntriesAndNoMore)
 {
     FatDisk disk(DiskGeometry{FloppyBytes, 224});
-    for (int i = 0; i < 223; ++i)
+    EXPECT_EQ(disk.RootEntriesUsed(), 1); // one entry is kept for the volume label
+    for (int i = 0; i < 222; ++i)
         disk.Add("F" + std::to_string(i), 1);
     EXPECT_TRUE(disk.Fits("LAST", 1));
     EXPECT_FALSE(disk.Fits("A LONG NAME.TXT", 1)); // needs two entries
@@ -190,15 +197,16 @@ TEST(Plan, ManySmallFilesFillTheRootThenTheNextDisk)
         inputs.push_back(Plain("F" + std::to_string(i) + ".DAT", 100));
     const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
     EXPECT_EQ(plan.diskCount, 2);
-    // disk 1: its marker and the three programs take 8 entries (long names).
+    // disk 1: the volume label, and its marker and the three programs take
+    // 8 entries (long names).
     int onDisk1 = 0;
     for (const auto& parts : plan.files) {
         ASSERT_EQ(parts.size(), 1u); // never split: each fits a fresh disk whole
         onDisk1 += parts[0].disk == 1;
     }
-    EXPECT_EQ(onDisk1, 224 - 8);
+    EXPECT_EQ(onDisk1, 224 - 1 - 8);
     EXPECT_EQ(plan.disks[0].rootEntries, 224);
-    EXPECT_EQ(plan.disks[1].rootEntries, 2 + (400 - onDisk1));
+    EXPECT_EQ(plan.disks[1].rootEntries, 1 + 2 + (400 - onDisk1));
 }
 
 TEST(Plan, AFileInAFolderIsNeverSplit)
@@ -231,7 +239,7 @@ TEST(Plan, NineteenPartsAtMost)
         PlanDisks(small, {}, inputs, NoPacking);
         FAIL() << "no error";
     } catch (const MediaError& error) {
-        EXPECT_STREQ(error.message, "m:1: BIG.DAT would need more than 19 parts: make the disks larger (--disk-size)");
+        EXPECT_STREQ(error.message, "m:1: BIG.DAT would need more than 19 parts: make the disks larger (--disk or --disk-size)");
     }
 }
 
@@ -403,7 +411,7 @@ TEST_F(BuildProject, MakesFloppiesThatHoldEveryFileAndItsParts)
           "no   new/voice.dat > SOUND\\VOICE.DAT > SOUND\\VOICE.DAT\n");
 
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{
-                              "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix",
+                              "disk-format.txt", "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix",
                               "disk1/MOVIE.AVI1", "disk1/README.TXT", "disk1/disk1.fix",
                               "disk2/MOVIE.AVI2", "disk2/disk2.fix",
                               "disk3/MAIN.EX_", "disk3/MOVIE.AVI3", "disk3/SOUND/VOICE.DAT", "disk3/disk3.fix"}));
@@ -476,7 +484,8 @@ TEST_F(BuildProject, ADiskFillsToTheByteAndTheNextByteGoesOnDiskTwo)
     const std::uint64_t room = FloppyBytes - (40 + 137 + 1) * ClusterSize;
     Write("new/fill.dat", Random(room, 4));
     Build("no new/fill.dat > FILL.DAT\n");
-    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix", "disk1/FILL.DAT", "disk1/disk1.fix"}));
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"disk-format.txt", "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix", "disk1/FILL.DAT",
+                                                    "disk1/disk1.fix"}));
     EXPECT_EQ(MeasureFolder(root + "/out/disk1", DiskGeometry{}).UsedBytes(), FloppyBytes);
 
     Write("new/fill.dat", Random(room + 1, 4));
@@ -494,9 +503,9 @@ TEST_F(BuildProject, ManySmallFilesGoOnAsManyDisksAsTheirEntriesNeed)
     }
     Build(manifest);
     const std::vector<std::string> files = OutFiles();
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 8) + 1);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 1 - 8) + 1);
     for (int i = 0; i < 300; ++i) {
-        const std::string disk = i < 224 - 8 ? "disk1/" : "disk2/";
+        const std::string disk = i < 224 - 1 - 8 ? "disk1/" : "disk2/";
         EXPECT_EQ(Out(disk + "F" + std::to_string(i) + ".TXT"), "file " + std::to_string(i)) << i;
     }
     const std::string warned = warnings.str();
@@ -604,10 +613,123 @@ TEST_F(BuildProject, AutoPacksOnlyWhereItSavesRoom)
     EXPECT_TRUE(OutExists("disk1/TINY.TXT")); // one cluster either way
 }
 
+TEST_F(BuildProject, AForgottenArrowIsPointedOut)
+{
+    Write("new/data.pak", "data");
+    const std::string said = BuildError("auto new/data.pak DATA.PAK\n");
+    EXPECT_NE(said.find("/proj/new/data.pak DATA.PAK: no such file; if DATA.PAK is the name to install it as, the line lacks its '>': "
+                        "auto new/data.pak > DATA.PAK"),
+              std::string::npos)
+        << said;
+    fs::remove_all(root + "/out");
+    EXPECT_EQ(BuildError("no new/nothing.pak\n").find("lacks its '>'"), std::string::npos); // no blank: no hint
+}
+
+TEST_F(BuildProject, AWarningIsNeverGluedToTheProgressLine)
+{
+    // The progress line shows only on a terminal: script(1) gives the tool one.
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    Write("new/a.txt", Text(200000));
+    folder.Write("C:\\proj\\m.txt", "APPNAME = T\nREGISTRY = R\nyes new/a.txt > SUB\\A.TXT\n");
+    const std::string output = root + "/terminal.txt";
+    const std::string command = std::string(UPDATE_MEDIA) + " build " + root + "/m.txt " + root + "/out --programs " + root + "/progs";
+    ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >" + output).c_str()), 0);
+    const std::string shown = ReadHost(output);
+    ASSERT_NE(shown.find("packing 1/1"), std::string::npos) << shown; // the progress line showed
+    const auto warning = shown.find("warning:");
+    ASSERT_NE(warning, std::string::npos) << shown;
+    const auto lineStart = shown.find_last_of("\r\n", warning);
+    EXPECT_EQ(shown.substr(lineStart + 1, warning - lineStart - 1), root + "/m.txt:3: ") << shown;
+}
+
+// ---- floppy images -------------------------------------------------------------
+
+// Every file on an image, as mtools copies it out: relative name -> bytes.
+std::map<std::string, std::string> ImageFiles(const std::string& image)
+{
+    ScratchFolder work;
+    FloppyImage::Extract(image, work.Path());
+    std::map<std::string, std::string> files;
+    for (auto& entry : fs::recursive_directory_iterator(work.Path()))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), work.Path()).string()] = ReadHost(entry.path().string());
+    return files;
+}
+
+TEST_F(BuildProject, ImagesHoldWhatTheDiskFoldersHoldWithTheirTimes)
+{
+    Write("new/readme.txt", Text(50000), 1);
+    Write("new/movie.avi", Random(FloppyBytes, 3), 2); // two 720K disks and a bit
+    Write("new/voice.dat", "voice", 4);
+    const std::string manifest = "no new/readme.txt > README.TXT\nno new/movie.avi > MOVIE.AVI\nno new/voice.dat > SOUND\\VOICE.DAT > SOUND\\VOICE.DAT\n";
+    options.geometry = FindDiskFormat("720K")->geometry;
+    Build(manifest, "folders");
+    options.images = true;
+    Build(manifest, "images");
+    EXPECT_EQ(OutFiles("images"), (std::vector<std::string>{"disk-format.txt", "disk1.img", "disk2.img", "disk3.img"}));
+    EXPECT_NE(report.str().find("disk1.img: 730,112 bytes of 730,112"), std::string::npos) << report.str();
+    for (int disk = 1; disk <= 3; ++disk) {
+        const std::string image = root + "/images/disk" + std::to_string(disk) + ".img";
+        EXPECT_EQ(fs::file_size(image), 737280u);
+        EXPECT_EQ(ReadHost(image).substr(43, 11), "SAMPLE TITL"); // the boot sector's volume label
+        std::map<std::string, std::string> inFolder;
+        const std::string diskFolder = root + "/folders/disk" + std::to_string(disk);
+        for (auto& entry : fs::recursive_directory_iterator(diskFolder))
+            if (entry.is_regular_file())
+                inFolder[fs::relative(entry.path(), diskFolder).string()] = ReadHost(entry.path().string());
+        EXPECT_EQ(ImageFiles(image), inFolder) << disk;
+    }
+    // The files keep their times (FAT holds them to two seconds).
+    {
+        ScratchFolder work;
+        FloppyImage::Extract(root + "/images/disk3.img", work.Path());
+        const auto time = [](const std::string& path) { return fs::last_write_time(path).time_since_epoch(); };
+        const auto difference = time(work.Path() + "/SOUND/VOICE.DAT") - time(root + "/folders/disk3/SOUND/VOICE.DAT");
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(difference < difference.zero() ? -difference : difference).count(), 2);
+    }
+
+    // verify reads the images as it reads the folders, and names the images.
+    VerifyOptions verify;
+    verify.dirs = {root + "/images"};
+    verify.readNote = true;
+    std::ostringstream out, problems;
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 0) << problems.str();
+    EXPECT_NE(out.str().find("medium " + root + "/images/disk3.img: disk 3\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("update-media-"), std::string::npos) << "a work folder is named: " << out.str();
+    EXPECT_NE(out.str().find("disks: 720K (730,112 bytes, 112 root entries, 1024-byte clusters), as noted in"), std::string::npos);
+    EXPECT_NE(problems.str().find(root + "/images/disk1.img/Corvell.fix:"), std::string::npos) << problems.str();
+
+    // The same input gives the same images.
+    Build(manifest, "again");
+    for (int disk = 1; disk <= 3; ++disk) {
+        const std::string name = "/disk" + std::to_string(disk) + ".img";
+        EXPECT_TRUE(ReadHost(root + "/images" + name) == ReadHost(root + "/again" + name)) << name;
+    }
+}
+
+TEST_F(BuildProject, AnImageOfAnotherFormatThanNotedIsAnError)
+{
+    Write("new/a.txt", "a");
+    options.images = true;
+    Build("no new/a.txt > A.TXT\n");
+    options.geometry = FindDiskFormat("2.88M")->geometry;
+    Build("no new/a.txt > A.TXT\n", "big");
+    fs::copy_file(root + "/big/disk1.img", root + "/out/disk1.img", fs::copy_options::overwrite_existing);
+    VerifyOptions verify;
+    verify.dirs = {root + "/out"};
+    verify.readNote = true;
+    std::ostringstream out, problems;
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 1);
+    EXPECT_NE(problems.str().find("/out/disk1.img: error: is a 2.88M image (2,949,120 bytes), not a 1.44M one"), std::string::npos)
+        << problems.str();
+}
+
 // The command line itself.
 int RunTool(const std::string& arguments, std::string* output = nullptr)
 {
-    const std::string file = ::testing::TempDir() + "/update-media-output.txt";
+    // One file per test process: ctest runs the tests side by side.
+    const std::string file = ::testing::TempDir() + "/update-media-output-" + std::to_string(::getpid()) + ".txt";
     const int status = std::system((std::string(UPDATE_MEDIA) + " " + arguments + " >" + file + " 2>&1").c_str());
     if (output != nullptr)
         *output = ReadHost(file);
@@ -624,8 +746,46 @@ TEST(BuildCommand, HelpUsageAndErrors)
     EXPECT_EQ(RunTool("build m o --disk-size 12x", &output), 2);
     EXPECT_NE(output.find("--disk-size takes a number, not '12x'"), std::string::npos);
     EXPECT_EQ(RunTool("build m o --bogus", &output), 2);
+    const std::pair<const char*, const char*> refused[] = {
+        {"--disk-size 1474560", "--disk-size is the data area, and 1474560 is the raw size of a 1.44M floppy, whose data area is 1457664 bytes: give --disk 1.44M"},
+        {"--disk-size 737280", "give --disk 720K"},
+        {"--disk 360K", "--disk takes 1.44M, 1.2M, 720K or 2.88M, not '360K'"},
+        {"--disk 720K --disk-size 100000", "give --disk or --disk-size, not both"},
+        {"--images --one-dir", "it does not go with --one-dir"},
+        {"--images --disk-size 100000", "--images makes images of the floppy formats"},
+        {"--images --disk 720K --root-entries 16", "--images makes images of the floppy formats"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(RunTool(std::string("build m o ") + c.first, &output), 2) << c.first;
+        EXPECT_NE(output.find(c.second), std::string::npos) << c.first << ": " << output;
+    }
     EXPECT_EQ(RunTool("build /nonexistent/m.txt /nonexistent/out", &output), 1);
     EXPECT_NE(output.find("/nonexistent/m.txt: cannot open the file"), std::string::npos) << output;
+}
+
+TEST(BuildCommand, AnInstalledToolFindsItsProgramsBesideItself)
+{
+    // The layout of cmake --install: bin/update-media, share/zema-update/.
+    ScratchFolder prefix;
+    const std::string p = prefix.Path();
+    fs::create_directories(p + "/bin");
+    fs::create_directories(p + "/share/zema-update");
+    fs::copy_file(UPDATE_MEDIA, p + "/bin/update-media");
+    std::ofstream(p + "/share/zema-update/Corvell.exe", std::ios::binary) << "installed launcher";
+    std::ofstream(p + "/share/zema-update/Brevant.bin", std::ios::binary) << "installed engine";
+    std::ofstream(p + "/a.txt") << "a";
+    std::ofstream(p + "/m.txt") << "APPNAME = T\nREGISTRY = R\nno a.txt > A.TXT\n";
+    std::string output;
+    const std::string run = p + "/bin/update-media build " + p + "/m.txt " + p + "/out";
+    const int status = std::system((run + " >" + p + "/output.txt 2>&1").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadHost(p + "/output.txt");
+    EXPECT_EQ(ReadHost(p + "/out/disk1/Corvell.exe"), "installed launcher");
+    EXPECT_EQ(ReadHost(p + "/out/disk1/Brevant.bin"), "installed engine");
+    std::system((p + "/bin/update-media build --help >" + p + "/help.txt").c_str());
+    EXPECT_NE(ReadHost(p + "/help.txt").find(p + "/share/zema-update"), std::string::npos) << ReadHost(p + "/help.txt");
+
+    EXPECT_EQ(RunTool("--version", &output), 0);
+    EXPECT_EQ(output.rfind("update-media ", 0), 0u) << output;
 }
 
 } // namespace

@@ -73,6 +73,7 @@ protected:
     {
         const std::string directory = folder.Root() + "/media";
         std::filesystem::create_directories(directory);
+        std::filesystem::remove_all(directory + "/Corvell.fix");
         std::ofstream(directory + "/Corvell.fix", std::ios::binary) << infoFile;
         return directory;
     }
@@ -138,19 +139,21 @@ TEST_F(Check, ReportsTheEngineErrorAsJson)
     const struct {
         const char* what;
         std::vector<std::string> options;
-        std::string infoFile; // none: no info file at all
+        std::string infoFile; // "(a folder)": Corvell.fix is a folder, so the engine cannot open it
         const char* expected;
     } cases[] = {
         {"an unknown key", {}, "APPNAME=T\nVERSION=2\n", u8R"({"error": "정보 파일이 이상합니다."})"},
         {"a bad disk number", {}, "1:A\nA.TXT\n", u8R"({"error": "부정한 디스크 번호입니다."})"},
-        {"no info file", {}, "", u8R"({"error": "'A:\\Corvell.fix' 파일을 열 수 없습니다."})"},
+        {"an info file that cannot be read", {}, "(a folder)", u8R"({"error": "'A:\\Corvell.fix' 파일을 열 수 없습니다."})"},
         {"a path that does not fit", {"--install-dir", "C:\\" + std::string(300, 'x')}, "1:A\n", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string directory = Medium(c.infoFile);
-        if (c.infoFile.empty())
+        if (c.infoFile == "(a folder)") {
             std::filesystem::remove(directory + "/Corvell.fix");
+            std::filesystem::create_directory(directory + "/Corvell.fix");
+        }
         std::vector<std::string> args = {"check", "--json"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(directory);
@@ -174,6 +177,25 @@ TEST_F(Check, PlainTextNamesThePaths)
     EXPECT_EQ(0, run.status);
     for (const char* text : {"Sample Title", "A:\\DATA.PA2_", "C:\\TEMP\\DATA.PA2", "C:\\App\\DATA.PAK"})
         EXPECT_NE(std::string::npos, run.out.find(text)) << text;
+}
+
+TEST_F(Check, ReadsTheDiskThatHoldsTheInfoFileOfASetsFolder)
+{
+    // As build makes a set: disk folders below the folder given; disk 1
+    // need not be the one that holds the info file.
+    const std::string set = folder.Root() + "/set";
+    std::filesystem::create_directories(set + "/disk1");
+    std::filesystem::create_directories(set + "/disk2");
+    std::ofstream(set + "/disk2/Corvell.fix", std::ios::binary) << "APPNAME=Sample Title\n1:A.DAT\n";
+    std::ofstream(set + "/note.txt") << "not a disk";
+    const ToolRun run = RunTool({"check", set});
+    EXPECT_EQ(0, run.status);
+    EXPECT_NE(std::string::npos, run.out.find("Sample Title"));
+
+    // A folder with neither: the message says what it looked for, not the engine's A:\Corvell.fix.
+    const ToolRun none = RunTool({"check", "--json", set + "/disk1"});
+    EXPECT_EQ(1, none.status);
+    EXPECT_NE(std::string::npos, none.out.find("disk1: holds no Corvell.fix: give the folder of disk 1")) << none.out;
 }
 
 TEST_F(Check, UsageErrorsExitWithTwo)

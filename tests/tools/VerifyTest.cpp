@@ -12,6 +12,8 @@
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/Build.h"
 #include "tools/update-media/BuildPack.h"
+#include "tools/update-media/DiskFormat.h"
+#include "tools/update-media/FloppyImage.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/Verify.h"
 
@@ -195,6 +197,25 @@ TEST_F(MediaSet, FoldersThatAreNoMediaSet)
         options.dirs = {root + "/" + dir};
         EXPECT_THROW(VerifyMedia(options, out, problems), MediaError) << dir;
     }
+    // Images: one that is no FAT image, and an empty one.
+    Write("images/disk1.img", std::string(5000, 'x'));
+    Write("blank/disk1.img", "");
+    FloppyImage::Make(root + "/blank/disk1.img", *FindDiskFormat("720K"), "BLANK", 1, 0);
+    const std::pair<const char*, const char*> images[] = {
+        {"images", "/images/disk1.img :: failed"},
+        {"images/disk1.img", "/images/disk1.img :: failed"},
+        {"blank", "/blank: no disk image holds Corvell.fix"},
+    };
+    for (const auto& image : images) {
+        VerifyOptions options;
+        options.dirs = {root + "/" + image.first};
+        try {
+            VerifyMedia(options, out, problems);
+            ADD_FAILURE() << image.first << " passed";
+        } catch (const MediaError& error) {
+            EXPECT_NE(std::string(error.message).find(image.second), std::string::npos) << error.message;
+        }
+    }
 }
 
 // ---- round trips: what build makes, verify passes --------------------------------
@@ -309,6 +330,39 @@ int RunTool(const std::string& arguments, std::string* output = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+TEST_F(BuiltSet, DisksAreCheckedAgainstTheDisksBuildPlannedFor)
+{
+    // Planned for 1.44M disks: disk 1 is fuller than a 720K disk holds.
+    Write("proj/big", Random(FloppyBytes, 9));
+    BuildAndVerify("no big > BIG.DAT\n");
+    VerifyOptions verify;
+    verify.dirs = {root + "/out"};
+    verify.readNote = true;
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 0) << problems.str();
+    EXPECT_NE(out.str().find("disks: 1.44M (1,457,664 bytes, 224 root entries, 512-byte clusters), as noted in " + root + "/out/disk-format.txt"),
+              std::string::npos);
+
+    // Disks copied elsewhere with the note of a 720K build: they do not fit.
+    std::ofstream(root + "/out/disk-format.txt") << "format=720K\ndata-bytes=730112\nroot-entries=112\ncluster-bytes=1024\n";
+    problems.str("");
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 1);
+    EXPECT_NE(problems.str().find(root + "/out/disk1: error: does not fit the disk: 1,459,200 of 730,112 bytes"), std::string::npos)
+        << problems.str();
+    // The disks given alone: the note beside them counts too.
+    verify.dirs = {root + "/out/disk1", root + "/out/disk2"};
+    problems.str("");
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 1);
+    // Told otherwise, the note is not read.
+    verify.readNote = false;
+    problems.str("");
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 0) << problems.str();
+
+    std::ofstream(root + "/out/disk-format.txt") << "data-bytes=many\n";
+    verify.dirs = {root + "/out"};
+    verify.readNote = true;
+    EXPECT_THROW(VerifyMedia(verify, out, problems), MediaError);
+}
+
 TEST_F(MediaSet, CommandExitStatus)
 {
     std::string output;
@@ -322,6 +376,13 @@ TEST_F(MediaSet, CommandExitStatus)
     Write("set/disk1/A.DAT", "a");
     EXPECT_EQ(RunTool("verify " + root + "/set --disk-size 1457664", &output), 0) << output;
     EXPECT_EQ(RunTool("verify " + root + "/nothing", &output), 1);
+    std::ofstream(root + "/set/disk-format.txt") << "data-bytes=2048\nroot-entries=4\ncluster-bytes=512\n";
+    EXPECT_EQ(RunTool("verify " + root + "/set", &output), 1); // the programs and A.DAT take 4 entries and more with the label
+    EXPECT_NE(output.find("does not fit the disk"), std::string::npos) << output;
+    EXPECT_EQ(RunTool("verify --any-size " + root + "/set", &output), 0) << output;
+    EXPECT_EQ(RunTool("verify --disk 720K " + root + "/set", &output), 0) << output;
+    EXPECT_EQ(RunTool("verify --disk-size 1474560 " + root + "/set", &output), 2);
+    EXPECT_NE(output.find("give --disk 1.44M"), std::string::npos) << output;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
 
@@ -12,11 +13,14 @@
 #include "tools/update-media/BuildPack.h"
 #include "tools/update-media/Commands.h"
 #include "tools/update-media/Cp949.h"
+#include "tools/update-media/DiskFormat.h"
+#include "tools/update-media/FloppyImage.h"
 #include "tools/update-media/Manifest.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
 #include "tools/update-media/Progress.h"
+#include "tools/update-media/ScratchFolder.h"
 #include "tools/update-media/Verify.h"
 
 #ifdef _WIN32
@@ -51,8 +55,6 @@ struct Program {
     std::string data;
     HostTime time;
 };
-
-std::uint64_t Clusters(std::uint64_t bytes) { return (bytes + ClusterSize - 1) / ClusterSize; }
 
 std::string LastPart(const std::string& name)
 {
@@ -170,13 +172,24 @@ Program ReadProgram(const std::vector<std::string>& dirs, const char* name, cons
     return program;
 }
 
-void ReadSource(Source& source, Progress& progress, std::size_t index, std::size_t count)
+void ReadSource(Source& source, Progress& progress, std::size_t index, std::size_t count, const DiskGeometry& geometry)
 {
     const ManifestFile& file = *source.file;
     try {
         std::error_code error;
-        if (!fs::is_regular_file(HostPath(file.sourcePath), error))
+        if (!fs::is_regular_file(HostPath(file.sourcePath), error)) {
+            // "auto new/data.pak DATA.PAK": the '>' before the install name left out.
+            const auto blank = file.writtenPath.find_last_of(' ');
+            if (blank != std::string::npos && blank > 0 && blank + 1 < file.writtenPath.size()) {
+                const char* pack = file.pack == PackChoice::Yes ? "yes" : file.pack == PackChoice::No ? "no" : "auto";
+                std::string path = file.writtenPath.substr(0, blank);
+                path.erase(path.find_last_not_of(' ') + 1);
+                throw MediaError("%s: no such file; if %s is the name to install it as, the line lacks its '>': %s %s > %s",
+                                 file.sourcePath.c_str(), file.writtenPath.substr(blank + 1).c_str(), pack, path.c_str(),
+                                 file.writtenPath.substr(blank + 1).c_str());
+            }
             throw MediaError("%s: no such file", file.sourcePath.c_str());
+        }
         if (fs::file_size(HostPath(file.sourcePath), error) > MaxFileSize)
             throw MediaError("%s is larger than 4 GB, more than the engine handles", file.sourcePath.c_str());
         source.data = ReadHostFile(file.sourcePath);
@@ -195,7 +208,7 @@ void ReadSource(Source& source, Progress& progress, std::size_t index, std::size
                       " (" + Grouped(source.data.size()) + " bytes)");
         source.packedData = PackForMedium(source.data, source.baseName.back());
         source.packed = file.pack == PackChoice::Yes || looksPacked ||
-                        Clusters(source.packedData.size()) < Clusters(source.data.size());
+                        geometry.ClustersOf(source.packedData.size()) < geometry.ClustersOf(source.data.size());
         if (!source.packed)
             source.packedData.clear();
     }
@@ -285,10 +298,21 @@ std::string DefaultProgramDir()
     std::string self = length > 0 && length < sizeof path ? std::string(path, length) : std::string(".");
     const auto slash = self.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-#elif defined(UPDATE_MEDIA_PROGRAMS)
+#else
+    // Installed (cmake --install): bin/update-media finds them in
+    // share/zema-update/ of the same prefix; else in the build it was made by.
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const fs::path installed = (self.parent_path() / UPDATE_MEDIA_INSTALLED_PROGRAMS).lexically_normal();
+        if (fs::is_regular_file(installed / LauncherName, error))
+            return Utf8Of(installed);
+    }
+#if defined(UPDATE_MEDIA_PROGRAMS)
     return UPDATE_MEDIA_PROGRAMS;
 #else
     return "build/mingw-i686";
+#endif
 #endif
 }
 
@@ -307,13 +331,16 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     for (std::size_t i = 0; i < sources.size(); ++i) {
         sources[i].file = &manifest.files[i];
         sources[i].where = Where(manifest.name, manifest.files[i].line);
-        ReadSource(sources[i], progress, i, sources.size());
+        ReadSource(sources[i], progress, i, sources.size(), geometry);
         const std::string& install = manifest.files[i].installName;
-        if (install.find('\\') != std::string::npos)
+        if (install.find('\\') != std::string::npos) {
+            progress.Clear(); // a warning never shares the progress line
             warnings << sources[i].where << "warning: " << Cp949ToUtf8(install) << " goes into the folder "
                      << Cp949ToUtf8(install.substr(0, install.rfind('\\')))
                      << ", which the installation must already have: nothing makes folders\n";
+        }
     }
+    progress.Clear();
     if (sources.empty())
         warnings << Where(manifest.name) << "warning: the manifest names no file: the update only asks and reports\n";
     {
@@ -354,7 +381,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         const std::vector<FixedFile> fixed = {{LauncherName, launcher.data.size()}, {EngineName, engine.data.size()}, {InfoName, infoRoom}};
         plan = PlanDisks(geometry, fixed, inputs, packedSize);
         info = InfoText(manifest, sources, plan.files);
-        if (Clusters(info.size()) <= Clusters(infoRoom))
+        if (geometry.ClustersOf(info.size()) <= geometry.ClustersOf(infoRoom))
             break;
         infoRoom = info.size();
     }
@@ -370,8 +397,13 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     HostTime newest = std::max(launcher.time, engine.time);
     for (const Source& source : sources)
         newest = std::max(newest, source.time);
-    auto folderOf = [&](int disk) { return options.oneDir ? options.outDir : options.outDir + "/disk" + std::to_string(disk); };
     MakeFolder(options.outDir);
+    // Images are made from disk folders in a work folder beside them.
+    std::unique_ptr<ScratchFolder> staging;
+    if (options.images)
+        staging = std::make_unique<ScratchFolder>(options.outDir);
+    const std::string diskRoot = staging ? staging->Path() : options.outDir;
+    auto folderOf = [&](int disk) { return options.oneDir ? diskRoot : diskRoot + "/disk" + std::to_string(disk); };
     for (int disk = 1; disk <= plan.diskCount; ++disk) {
         MakeFolder(folderOf(disk));
         WriteFile(folderOf(disk), MarkerName(disk), std::string(), newest);
@@ -392,7 +424,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     // What was written must pass verify, as the engine reads it.
     {
         VerifyOptions verify;
-        verify.dirs = {options.outDir};
+        verify.dirs = {diskRoot};
         verify.checkDiskSize = !geometry.Unlimited();
         verify.geometry = geometry;
         verify.quiet = true;
@@ -401,6 +433,31 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
             throw MediaError("the media written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
                              problems.str().c_str());
     }
+    if (staging) {
+        const DiskFormat& format = *FormatOf(geometry);
+        const std::string label = FloppyImage::Label(manifest.appName.text);
+        for (int disk = 1; disk <= plan.diskCount; ++disk) {
+            progress.Show("making disk" + std::to_string(disk) + ".img");
+            const std::string image = options.outDir + "/disk" + std::to_string(disk) + ".img";
+            // The serial number comes from the time as well, so the same input gives the same images.
+            const std::uint32_t serial = static_cast<std::uint32_t>(newest.seconds) ^ (static_cast<std::uint32_t>(disk) << 24);
+            FloppyImage::Make(image, format, label, serial, newest.seconds);
+            FloppyImage::Fill(image, folderOf(disk), newest.seconds);
+        }
+        progress.Clear();
+        staging.reset();
+        VerifyOptions verify;
+        verify.dirs = {options.outDir};
+        verify.checkDiskSize = true;
+        verify.geometry = geometry;
+        verify.quiet = true;
+        std::ostringstream ignored, problems;
+        if (VerifyMedia(verify, ignored, problems).errors > 0)
+            throw MediaError("the images written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
+                             problems.str().c_str());
+    }
+    if (!options.oneDir)
+        WriteDiskNote(options.outDir, geometry, newest);
 
     // The report.
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -419,35 +476,50 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     }
     for (int disk = 1; disk <= plan.diskCount; ++disk) {
         const DiskUsage& usage = plan.disks[static_cast<std::size_t>(disk - 1)];
-        out << (options.oneDir ? "disk " : "disk" ) << disk << (options.oneDir ? "" : "/") << ": " << Grouped(usage.usedBytes) << " bytes";
+        out << (options.oneDir ? "disk " : "disk") << disk << (options.oneDir ? "" : options.images ? ".img" : "/") << ": "
+            << Grouped(usage.usedBytes) << " bytes";
         if (!geometry.Unlimited())
-            out << " of " << Grouped(geometry.bytes / ClusterSize * ClusterSize) << ", " << usage.rootEntries << " of "
+            out << " of " << Grouped(geometry.Clusters() * geometry.clusterSize) << ", " << usage.rootEntries << " of "
                 << geometry.rootEntries << " root entries";
         out << "\n";
     }
     out << "wrote " << sources.size() << " files on " << plan.diskCount << (plan.diskCount == 1 ? " disk" : " disks") << " into "
-        << options.outDir << (options.oneDir ? " (one folder)" : "") << "\n";
+        << options.outDir << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images)" : std::string())
+        << "\n";
+    if (!options.oneDir)
+        out << "planned for " << DescribeGeometry(geometry) << ", noted in " << DiskNoteName << "\n";
 }
 
 namespace {
 
 const char* const BuildUsage =
-    "usage: update-media build MANIFEST OUTDIR [--disk-size BYTES] [--root-entries N] [--one-dir] [--programs DIR]...\n"
+    "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
+    "                          [--images | --one-dir] [--programs DIR]...\n"
     "\n"
     "Makes update media from a manifest: OUTDIR/disk1, disk2, ... each fitting a\n"
     "disk, with its marker disk<N>.fix, the files (packed where the manifest asks,\n"
     "or where it saves room), files too large for the room left cut into parts,\n"
     "and on disk 1 Corvell.exe, Brevant.bin and the info file Corvell.fix.\n"
     "OUTDIR must be new or empty. The same input always gives the same bytes.\n"
+    "The disks planned for are noted in OUTDIR/disk-format.txt, which verify reads.\n"
     "\n"
-    "  --disk-size BYTES   room on each disk (default 1457664, a 1.44 MB floppy)\n"
-    "  --root-entries N    entries the root folder holds (default 224)\n"
+    "  --disk FORMAT       the floppy: 1.44M (the default), 1.2M, 720K or 2.88M,\n"
+    "                      each with its own data area, clusters and root folder\n"
+    "  --disk-size BYTES   a disk of one's own: BYTES is its data area (the room\n"
+    "                      for files and folders, 512-byte clusters), not its raw\n"
+    "                      size; a 1.44 MB floppy's data area is 1457664\n"
+    "  --root-entries N    entries its root folder holds, the volume label's\n"
+    "                      included (default: the format's; 224 with --disk-size)\n"
+    "  --images            each disk as a FAT12 floppy image OUTDIR/disk<N>.img\n"
+    "                      of the --disk format, made with mtools (mformat,\n"
+    "                      mcopy); the volume label is APPNAME (or UPDATE)\n"
     "  --one-dir           everything in OUTDIR itself, as one disk of any size\n"
     "                      (with --disk-size: those disks, all in one folder)\n"
     "  --programs DIR      where Corvell.exe and Brevant.bin are, directly or in\n"
     "                      DIR/launcher and DIR/engine (a build folder); may be\n"
-    "                      given more than once (default: the i686 build,\n"
-    "                      %s)\n"
+    "                      given more than once (default: the programs\n"
+    "                      installed beside the tool, else the i686 build;\n"
+    "                      here %s)\n"
     "\n"
     "The manifest format and a full example: docs/makers-guide.md.\n";
 
@@ -462,7 +534,8 @@ bool ParseNumber(const std::string& text, std::uint64_t& value)
 int Usage(const char* problem)
 {
     std::fprintf(stderr, "update-media build: %s\n", problem);
-    std::fprintf(stderr, "usage: update-media build MANIFEST OUTDIR [--disk-size BYTES] [--root-entries N] [--one-dir] [--programs DIR]...\n");
+    std::fprintf(stderr, "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
+                         "                          [--images | --one-dir] [--programs DIR]...\n");
     return 2;
 }
 
@@ -472,6 +545,8 @@ int RunBuild(const std::vector<std::string>& args)
 {
     BuildOptions options;
     std::vector<std::string> positional;
+    bool formatGiven = false, rootEntriesGiven = false;
+    int rootEntries = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -480,6 +555,16 @@ int RunBuild(const std::vector<std::string>& args)
         }
         if (arg == "--one-dir") {
             options.oneDir = true;
+        } else if (arg == "--images") {
+            options.images = true;
+        } else if (arg == "--disk") {
+            if (i + 1 == args.size())
+                return Usage("--disk needs a value");
+            const DiskFormat* format = FindDiskFormat(args[++i]);
+            if (format == nullptr)
+                return Usage(("--disk takes " + DiskFormatNames() + ", not '" + args[i] + "'").c_str());
+            options.geometry = format->geometry;
+            formatGiven = true;
         } else if (arg == "--disk-size" || arg == "--root-entries" || arg == "--programs") {
             if (i + 1 == args.size())
                 return Usage((arg + " needs a value").c_str());
@@ -492,12 +577,19 @@ int RunBuild(const std::vector<std::string>& args)
             } else if (arg == "--disk-size") {
                 if (number < 4 * ClusterSize)
                     return Usage("--disk-size is less than 2048 bytes");
+                if (const DiskFormat* format = FormatWithRawSize(number))
+                    return Usage(("--disk-size is the data area, and " + std::to_string(number) + " is the raw size of a " + format->name +
+                                  " floppy, whose data area is " + std::to_string(format->geometry.bytes) + " bytes: give --disk " +
+                                  format->name)
+                                     .c_str());
                 options.geometry.bytes = number;
+                options.geometry.clusterSize = ClusterSize;
                 options.diskSizeGiven = true;
             } else {
                 if (number < 4 || number > 65536)
                     return Usage("--root-entries must be 4 to 65536");
-                options.geometry.rootEntries = static_cast<int>(number);
+                rootEntries = static_cast<int>(number);
+                rootEntriesGiven = true;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option " + arg).c_str());
@@ -507,6 +599,18 @@ int RunBuild(const std::vector<std::string>& args)
     }
     if (positional.size() != 2)
         return Usage("give a MANIFEST and an OUTDIR");
+    if (formatGiven && options.diskSizeGiven)
+        return Usage("give --disk or --disk-size, not both");
+    if (options.diskSizeGiven && !formatGiven)
+        options.geometry.rootEntries = FloppyRootEntries;
+    if (rootEntriesGiven)
+        options.geometry.rootEntries = rootEntries;
+    if (options.images && options.oneDir)
+        return Usage("--images makes one image a disk: it does not go with --one-dir");
+    if (options.images && FormatOf(options.geometry) == nullptr)
+        return Usage(("--images makes images of the floppy formats " + DiskFormatNames() +
+                      " as they are: give --disk, without --disk-size or --root-entries")
+                         .c_str());
     options.manifest = positional[0];
     options.outDir = positional[1];
     try {

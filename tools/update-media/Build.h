@@ -1,5 +1,5 @@
 // update-media build: from a manifest to update media that the engine
-// applies: disk folders that each fit a disk, with their markers, the files
+// applies: disk folders (or floppy images) that each fit a disk, with their markers, the files
 // packed where asked (or where it saves room), files too large for the room
 // left cut into parts, "Corvell.fix" with the disk lists, and the launcher
 // and the engine on disk 1.
@@ -17,6 +17,7 @@ struct BuildOptions {
     DiskGeometry geometry;            // the default: a 1.44 MB floppy
     bool oneDir = false;              // everything in outDir itself
     bool diskSizeGiven = false;       // with oneDir: lay disks out all the same
+    bool images = false;              // disk1.img, disk2.img, ... (a format of DiskFormat.h) in place of folders
     std::vector<std::string> programDirs; // where Corvell.exe and Brevant.bin are found
 };
 

@@ -12,12 +12,20 @@
 #include "engine/shell/Globals.h"
 #include "tools/update-media/Commands.h"
 #include "tools/update-media/Cp949.h"
+#include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/MediaError.h"
+#include "tools/update-media/MediaFiles.h"
+#include "tools/update-media/MediaText.h"
+#include "tools/update-media/ScratchFolder.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #else
-#include <filesystem>
 #include "standin/control.h"
 #endif
 
@@ -32,6 +40,9 @@ const char Usage[] =
     "prints its values and every entry, with the paths that the update builds\n"
     "for it from the medium's directory S (default A:), the install directory I\n"
     "(default C:\\App) and the temp directory T (default C:\\TEMP\\).\n"
+    "DIR is the folder of disk 1, a set's folder as build makes it (disk1,\n"
+    "disk2, ... folders, or disk1.img, ... images: the disk with the info file\n"
+    "is read), or a floppy image (read with mtools).\n"
     "Texts are printed in UTF-8; bytes that are not code page 949 show as U+FFFD.\n"
     "\n"
     "  --json   print one JSON object; {\"error\": message} when the file or a\n"
@@ -141,6 +152,75 @@ void Describe(const Options& options, std::string& json, std::string& plain)
     json += "]}\n";
 }
 
+bool HoldsInfoFile(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(HostPath(folder), error), end; !error && it != end; it.increment(error))
+        if (UpperAscii(Utf8Of(it->path().filename())) == UpperAscii(InfoFileName))
+            return true;
+    return false;
+}
+
+bool IsImage(const std::string& path)
+{
+    std::error_code error;
+    return path.size() > 4 && UpperAscii(path.substr(path.size() - 4)) == ".IMG" && std::filesystem::is_regular_file(HostPath(path), error);
+}
+
+// The disk number of "disk12" (any case), else -1.
+long long DiskNumber(const std::string& name)
+{
+    const std::string upper = UpperAscii(name);
+    if (upper.size() < 5 || upper.size() > 14 || upper.compare(0, 4, "DISK") != 0 ||
+        upper.find_first_not_of("0123456789", 4) != std::string::npos)
+        return -1;
+    return std::stoll(upper.substr(4));
+}
+
+// The folder that holds the info file, for what verify also takes: the
+// folder of disk 1, a set's folder with disk1, disk2, ... folders or
+// disk1.img, ... images, or an image; images are copied into scratch.
+// Raises MediaError saying what it looked for.
+std::string StartingDisk(const std::string& dir, std::unique_ptr<ScratchFolder>& scratch)
+{
+    auto fromImage = [&](const std::string& image) {
+        scratch = std::make_unique<ScratchFolder>();
+        FloppyImage::Extract(image, scratch->Path());
+        return scratch->Path();
+    };
+    if (IsImage(dir)) {
+        const std::string folder = fromImage(dir);
+        if (!HoldsInfoFile(folder))
+            throw MediaError("%sholds no %s: give the image of the disk the update starts from", Where(dir).c_str(), InfoFileName);
+        return folder;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(HostPath(dir), error))
+        throw MediaError("%sno such folder", Where(dir).c_str());
+    if (HoldsInfoFile(dir))
+        return dir;
+    std::map<long long, std::string> folders, images;
+    for (std::filesystem::directory_iterator it(HostPath(dir), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = Utf8Of(it->path().filename());
+        const std::string path = dir + "/" + name;
+        if (DiskNumber(name) >= 0 && it->is_directory(error))
+            folders[DiskNumber(name)] = path;
+        else if (name.size() > 4 && DiskNumber(name.substr(0, name.size() - 4)) >= 0 && IsImage(path))
+            images[DiskNumber(name.substr(0, name.size() - 4))] = path;
+    }
+    for (const auto& folder : folders)
+        if (HoldsInfoFile(folder.second))
+            return folder.second;
+    for (const auto& image : folders.empty() ? images : std::map<long long, std::string>{}) {
+        const std::string folder = fromImage(image.second);
+        if (HoldsInfoFile(folder))
+            return folder;
+    }
+    throw MediaError("%sholds no %s: give the folder of disk 1, a folder with disk1, disk2, ... folders or disk1.img, disk2.img, ... images "
+                     "(as update-media build makes them), or an image",
+                     Where(dir).c_str(), InfoFileName);
+}
+
 // Points the engine's SourceDir at the directory to check.
 void SetSourceDir(const Options& options)
 {
@@ -200,6 +280,16 @@ int RunCheck(const std::vector<std::string>& args)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::string json, plain;
+    std::unique_ptr<ScratchFolder> scratch;
+    try {
+        options.directory = StartingDisk(options.directory, scratch);
+    } catch (const MediaError& error) {
+        if (options.json)
+            std::printf("{\"error\": %s}\n", Quoted(error.message).c_str());
+        else
+            std::fprintf(stderr, "update-media check: %s\n", error.message);
+        return 1;
+    }
     try {
         SetSourceDir(options);
         Describe(options, json, plain);

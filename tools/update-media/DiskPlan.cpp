@@ -10,9 +10,6 @@
 namespace {
 
 constexpr std::uint64_t EntrySize = 32;
-constexpr std::uint64_t EntriesPerCluster = ClusterSize / EntrySize;
-
-std::uint64_t ClustersOf(std::uint64_t bytes) { return (bytes + ClusterSize - 1) / ClusterSize; }
 
 bool IsShortNameChar(unsigned char c)
 {
@@ -77,20 +74,20 @@ void FatDisk::Apply(const std::string& path, std::uint64_t size)
     if (parts.back().empty())
         return; // "FOLDER\\": the folder alone
     addEntries(parent, DirectoryEntries(parts.back()));
-    fileClusters += ClustersOf(size);
+    fileClusters += geometry.ClustersOf(size);
 }
 
 std::uint64_t FatDisk::UsedClusters() const
 {
     std::uint64_t clusters = fileClusters;
     for (const auto& folder : folders)
-        clusters += std::max<std::uint64_t>(1, (folder.second + EntriesPerCluster - 1) / EntriesPerCluster);
+        clusters += std::max<std::uint64_t>(1, geometry.ClustersOf(folder.second * EntrySize));
     return clusters;
 }
 
 bool FatDisk::WithinLimits() const
 {
-    return geometry.Unlimited() || (rootEntries <= geometry.rootEntries && UsedClusters() <= geometry.bytes / ClusterSize);
+    return geometry.Unlimited() || (rootEntries <= geometry.rootEntries && UsedClusters() <= geometry.Clusters());
 }
 
 bool FatDisk::Fits(const std::string& path, std::uint64_t size) const
@@ -117,7 +114,7 @@ std::int64_t FatDisk::Room(const std::string& path) const
     trial.Apply(path, 0);
     if (!trial.WithinLimits())
         return -1;
-    return static_cast<std::int64_t>((geometry.bytes / ClusterSize - trial.UsedClusters()) * ClusterSize);
+    return static_cast<std::int64_t>((geometry.Clusters() - trial.UsedClusters()) * geometry.clusterSize);
 }
 
 FatDisk MeasureFolder(const std::string& folder, const DiskGeometry& geometry)
@@ -229,7 +226,7 @@ private:
                 continue;
             }
             if (static_cast<int>(parts.size()) == MaxParts)
-                Fail(input, "would need more than 19 parts: make the disks larger (--disk-size)");
+                Fail(input, "would need more than 19 parts: make the disks larger (--disk or --disk-size)");
             const std::string name = PartName(input.mediumName, static_cast<int>(parts.size()) + 1);
             const std::int64_t room = disk.Room(name);
             std::uint64_t length = 0;
@@ -291,7 +288,7 @@ private:
         // Narrow down: interpolate, and halve every other step so that a
         // poor guess costs little. Stop once lo fills its last cluster.
         for (int step = 0; hi - lo > 1 && step < 64; ++step) {
-            if (lo > 0 && room - loSize < ClusterSize)
+            if (lo > 0 && room - loSize < geometry.clusterSize)
                 break;
             std::uint64_t probe;
             if (step % 2 == 0 && hiSize > loSize) {

@@ -1,9 +1,10 @@
 // Laying an update's files out on disks, counted as a FAT file system
-// counts: a file takes whole 512-byte clusters (an empty one none), a folder
-// takes at least one cluster of its own and grows by 16 entries a cluster, a
-// name takes one directory entry when it is a short upper-case 8.3 name and
-// more when it needs a long name, and the root holds a fixed number of
-// entries (224 on a 1.44 MB floppy).
+// counts: a file takes whole clusters (an empty one none), a folder takes at
+// least one cluster of its own and grows by a cluster's worth of 32-byte
+// entries, a name takes one directory entry when it is a short upper-case 8.3
+// name and more when it needs a long name, and the root holds a fixed number
+// of entries, one of them kept for the disk's volume label (224 on a 1.44 MB
+// floppy). The layouts of the floppy formats are in DiskFormat.h.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,19 @@
 #include <string>
 #include <vector>
 
-constexpr std::uint64_t ClusterSize = 512;
+constexpr std::uint64_t ClusterSize = 512; // the cluster of a 1.44 MB floppy, and of sizes of one's own
 constexpr std::uint64_t FloppyBytes = 1457664; // the data area of a 1.44 MB floppy
 constexpr int FloppyRootEntries = 224;
 constexpr int MaxParts = 19;
 
 struct DiskGeometry {
-    std::uint64_t bytes = FloppyBytes; // 0: no limit at all (one folder)
-    int rootEntries = FloppyRootEntries;
+    std::uint64_t bytes = FloppyBytes; // the data area; 0: no limit at all (one folder)
+    int rootEntries = FloppyRootEntries; // the volume label's entry included
+    std::uint64_t clusterSize = ClusterSize;
     bool Unlimited() const { return bytes == 0; }
+    std::uint64_t Clusters() const { return bytes / clusterSize; }
+    // The whole clusters that bytes of a file take.
+    std::uint64_t ClustersOf(std::uint64_t size) const { return (size + clusterSize - 1) / clusterSize; }
 };
 
 // Directory entries that a name takes: 1 for a valid short name in upper
@@ -30,7 +35,8 @@ int DirectoryEntries(const std::string& name);
 // The clusters and entries in use on one disk.
 class FatDisk {
 public:
-    explicit FatDisk(const DiskGeometry& geometry) : geometry(geometry) {}
+    // An empty disk: its root holds the volume label alone.
+    explicit FatDisk(const DiskGeometry& geometry) : geometry(geometry), rootEntries(geometry.Unlimited() ? 0 : 1) {}
 
     // path is relative to the disk's root, folders separated by backslashes;
     // folders along it are made as needed (a path ending in a backslash makes
@@ -45,7 +51,7 @@ public:
     void Count(const std::string& path, std::uint64_t size) { Apply(path, size); }
     bool WithinLimits() const;
 
-    std::uint64_t UsedBytes() const { return UsedClusters() * ClusterSize; }
+    std::uint64_t UsedBytes() const { return UsedClusters() * geometry.clusterSize; }
     int RootEntriesUsed() const { return rootEntries; }
     const DiskGeometry& Geometry() const { return geometry; }
 
@@ -55,7 +61,7 @@ private:
 
     DiskGeometry geometry;
     std::uint64_t fileClusters = 0;
-    int rootEntries = 0;
+    int rootEntries;
     std::map<std::string, std::uint64_t> folders; // upper-case path -> entries in it, "." and ".." included
 };
 

@@ -165,6 +165,7 @@ private:
         ManifestFile file;
         file.line = line;
         file.pack = SameWord(pack, "yes") ? PackChoice::Yes : SameWord(pack, "no") ? PackChoice::No : PackChoice::Auto;
+        file.writtenPath = fields[0];
         file.sourcePath = IsAbsoluteHostPath(fields[0]) || baseDir.empty() ? fields[0] : baseDir + "/" + fields[0];
 
         std::string install = fields.size() > 1 ? fields[1] : std::string();

@@ -32,6 +32,7 @@ struct ManifestFile {
     int line = 0;
     PackChoice pack = PackChoice::Auto;
     std::string sourcePath;  // host path (UTF-8), the manifest's folder prefixed when relative
+    std::string writtenPath; // FILE as the line writes it
     std::string installName; // code page 949, backslashes between folders
     std::string mediumName;  // printable ASCII, backslashes; empty for the default
 };

@@ -32,7 +32,7 @@ int RunTry(const std::vector<std::string>&)
 
 namespace fs = std::filesystem;
 
-// Where the trial's files lie: installed under PREFIX/share/update-media/try
+// Where the trial's files lie: installed under PREFIX/share/zema-update/try
 // beside PREFIX/bin/update-media, else where this build found them.
 struct TrialFiles {
     std::string script;
@@ -44,7 +44,7 @@ TrialFiles FindTrialFiles()
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const fs::path share = self.parent_path().parent_path() / "share" / "update-media" / "try";
+        const fs::path share = self.parent_path().parent_path() / "share" / "zema-update" / "try";
         if (fs::exists(share / "try.py", error))
             return TrialFiles{(share / "try.py").string(),
                               {(share / "wine-driver-x86_64.exe").string(), (share / "wine-driver-i686.exe").string()}};
@@ -61,7 +61,7 @@ int RunTry(const std::vector<std::string>& args)
     const TrialFiles files = FindTrialFiles();
     std::error_code error;
     if (files.script.empty() || !fs::exists(files.script, error)) {
-        std::fprintf(stderr, "update-media try: the trial's script (share/update-media/try/try.py) is missing: "
+        std::fprintf(stderr, "update-media try: the trial's script (share/zema-update/try/try.py) is missing: "
                              "install update-media with cmake --install\n");
         return 2;
     }

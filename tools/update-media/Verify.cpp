@@ -20,10 +20,13 @@
 #include "engine/shell/Globals.h"
 #include "tools/update-media/Commands.h"
 #include "tools/update-media/Cp949.h"
+#include "tools/update-media/DiskFormat.h"
+#include "tools/update-media/FloppyImage.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
 #include "tools/update-media/Progress.h"
+#include "tools/update-media/ScratchFolder.h"
 #include "tools/update-media/VerifyExpand.h"
 
 #ifndef _WIN32
@@ -119,7 +122,13 @@ const char* NameAfter(const char* path, const std::string& sourceDir)
 struct Medium {
     std::string folder;
     std::set<int> markers;
+    std::string image; // the floppy image it was copied from, else empty
 };
+
+bool IsImageName(const std::string& name)
+{
+    return name.size() > 4 && UpperAscii(name.substr(name.size() - 4)) == ".IMG";
+}
 
 // One line the engine reads from the info file (a piece of at most 259
 // bytes) and the line of the file it comes from.
@@ -149,6 +158,7 @@ public:
             CheckDiskOrder();
         }
         progress.Clear();
+        ReadNote();
         CheckDiskSizes();
         if (!options.quiet && parsed)
             ReportUnused();
@@ -162,21 +172,33 @@ private:
     void Error(const std::string& where, const std::string& text)
     {
         progress.Clear();
-        problems << where << "error: " << text << "\n";
+        problems << Shown(where) << "error: " << Shown(text) << "\n";
         ++result.errors;
     }
     void Warning(const std::string& where, const std::string& text)
     {
         progress.Clear();
-        problems << where << "warning: " << text << "\n";
+        problems << Shown(where) << "warning: " << Shown(text) << "\n";
         ++result.warnings;
     }
     void Report(const std::string& text)
     {
         if (!options.quiet) {
             progress.Clear();
-            out << text << "\n";
+            out << Shown(text) << "\n";
         }
+    }
+    // A text with the work folders that images were copied into named by
+    // their images.
+    std::string Shown(std::string text) const
+    {
+        for (const Medium& medium : media) {
+            if (medium.image.empty())
+                continue;
+            for (auto at = text.find(medium.folder); at != std::string::npos; at = text.find(medium.folder, at + medium.image.size()))
+                text.replace(at, medium.folder.size(), medium.image);
+        }
+        return text;
     }
 
     // ---- the set of folders ----
@@ -186,28 +208,52 @@ private:
             throw MediaError("no folder given");
         for (const std::string& dir : options.dirs) {
             std::error_code error;
-            if (!fs::is_directory(HostPath(dir), error))
+            if (!fs::is_directory(HostPath(dir), error) && !(IsImageName(dir) && fs::is_regular_file(HostPath(dir), error)))
                 throw MediaError("%sno such folder", Where(dir).c_str());
         }
-        if (options.dirs.size() > 1 || HasName(options.dirs[0], InfoName)) {
-            for (const std::string& dir : options.dirs)
-                media.push_back(Medium{dir, {}});
-        } else {
-            // The parent of disk1, disk2, ...: ordered by number, the one
-            // with the info file first.
-            std::map<long long, std::string> disks;
-            for (const std::string& name : NamesIn(options.dirs[0])) {
-                const long long number = MarkerNumber(name + ".fix");
-                if (number >= 0 && fs::is_directory(HostPath(options.dirs[0] + "/" + name)))
-                    disks[number] = options.dirs[0] + "/" + name;
+        if (options.dirs.size() > 1 || HasName(options.dirs[0], InfoName) || IsImageName(options.dirs[0])) {
+            for (const std::string& dir : options.dirs) {
+                std::error_code error;
+                media.push_back(Medium{dir, {}, IsImageName(dir) && !fs::is_directory(HostPath(dir), error) ? dir : std::string()});
             }
-            if (disks.empty())
-                throw MediaError("%sholds neither %s nor disk1, disk2, ... folders", Where(options.dirs[0]).c_str(), InfoName);
-            for (const auto& disk : disks)
-                media.push_back(Medium{disk.second, {}});
+        } else {
+            // The parent of disk1, disk2, ... (folders, or else images):
+            // ordered by number, the one with the info file first.
+            std::map<long long, std::string> disks, images;
+            for (const std::string& name : NamesIn(options.dirs[0])) {
+                const std::string path = options.dirs[0] + "/" + name;
+                std::error_code error;
+                if (MarkerNumber(name + ".fix") >= 0 && fs::is_directory(HostPath(path), error))
+                    disks[MarkerNumber(name + ".fix")] = path;
+                else if (IsImageName(name) && MarkerNumber(name.substr(0, name.size() - 4) + ".fix") >= 0 &&
+                         fs::is_regular_file(HostPath(path), error))
+                    images[MarkerNumber(name.substr(0, name.size() - 4) + ".fix")] = path;
+            }
+            if (disks.empty() && images.empty())
+                throw MediaError("%sholds neither %s nor disk1, disk2, ... folders nor disk1.img, disk2.img, ... images",
+                                 Where(options.dirs[0]).c_str(), InfoName);
+            for (const auto& disk : disks.empty() ? images : disks)
+                media.push_back(Medium{disk.second, {}, disks.empty() ? disk.second : std::string()});
+        }
+        // Images are read through mtools, each into a folder of its own.
+        for (std::size_t i = 0; i < media.size(); ++i) {
+            Medium& medium = media[i];
+            if (medium.image.empty())
+                continue;
+            if (!scratch)
+                scratch = std::make_unique<ScratchFolder>();
+            // "1.d", "2.d", ...: no folder's name begins another's, so Shown finds each.
+            medium.folder = scratch->Path() + "/" + std::to_string(i + 1) + ".d";
+            std::error_code error;
+            if (!fs::create_directory(HostPath(medium.folder), error))
+                throw MediaError("%scannot make a work folder: %s", Where(medium.folder).c_str(), error.message().c_str());
+            progress.Show("reading " + medium.image);
+            FloppyImage::Extract(medium.image, medium.folder);
+        }
+        if (options.dirs.size() == 1 && !IsImageName(options.dirs[0]) && !HasName(options.dirs[0], InfoName)) {
             const auto start = std::find_if(media.begin(), media.end(), [](const Medium& m) { return HasName(m.folder, InfoName); });
             if (start == media.end())
-                throw MediaError("%sno disk folder holds %s", Where(options.dirs[0]).c_str(), InfoName);
+                throw MediaError("%sno disk %s holds %s", Where(options.dirs[0]).c_str(), media[0].image.empty() ? "folder" : "image", InfoName);
             std::rotate(media.begin(), start, start + 1);
         }
         for (Medium& medium : media) {
@@ -541,18 +587,47 @@ private:
         }
     }
 
+    // The disks that build noted it planned for, unless the command line
+    // gives a size: in the folder given, else beside the disk given.
+    void ReadNote()
+    {
+        checkDiskSize = options.checkDiskSize;
+        geometry = options.geometry;
+        if (!options.readNote || checkDiskSize)
+            return;
+        const std::string& first = options.dirs[0];
+        std::string folder = first;
+        if (options.dirs.size() > 1 || IsImageName(first) || HasName(first, InfoName)) {
+            const fs::path parent = HostPath(first).parent_path();
+            folder = parent.empty() ? std::string(".") : Utf8Of(parent);
+        }
+        if (!ReadDiskNote(folder, geometry))
+            return;
+        checkDiskSize = true;
+        Report("disks: " + DescribeGeometry(geometry) + ", as noted in " + folder + "/" + DiskNoteName);
+    }
+
     void CheckDiskSizes()
     {
-        if (!options.checkDiskSize)
+        if (!checkDiskSize)
             return;
+        const DiskFormat* format = FormatOf(geometry);
         for (const Medium& medium : media) {
+            if (!medium.image.empty()) {
+                std::error_code error;
+                const std::uint64_t size = fs::file_size(HostPath(medium.image), error);
+                const DiskFormat* imageFormat = FormatWithRawSize(size);
+                if (format != nullptr && imageFormat != format)
+                    Error(Where(medium.image), "is " + (imageFormat ? std::string("a ") + imageFormat->name + " image" : "no floppy image") + " (" +
+                                                   Bytes(size) + "), not a " + format->name + " one");
+            }
             if (medium.markers.size() > 1) {
                 Report("medium " + medium.folder + " holds several disks: its size is not checked");
                 continue;
             }
-            const FatDisk disk = MeasureFolder(medium.folder, options.geometry);
-            const std::string usage = Grouped(disk.UsedBytes()) + " of " + Grouped(options.geometry.bytes / ClusterSize * ClusterSize) + " bytes, " +
-                                      std::to_string(disk.RootEntriesUsed()) + " of " + std::to_string(options.geometry.rootEntries) + " root entries";
+            const FatDisk disk = MeasureFolder(medium.folder, geometry);
+            const std::string usage = Grouped(disk.UsedBytes()) + " of " + Grouped(geometry.Clusters() * geometry.clusterSize) + " bytes, " +
+                                      std::to_string(disk.RootEntriesUsed()) + " of " + std::to_string(geometry.rootEntries) + " root entries";
             if (!disk.WithinLimits())
                 Error(Where(medium.folder), "does not fit the disk: " + usage);
             else
@@ -593,6 +668,9 @@ private:
     std::ostream& problems;
     Progress progress;
     VerifyResult result;
+    bool checkDiskSize = false;
+    DiskGeometry geometry;
+    std::unique_ptr<ScratchFolder> scratch; // where images are read into; goes after media's last use
     std::vector<Medium> media;
     std::string infoWhere;
     std::unique_ptr<UpdateInfo> info;
@@ -605,7 +683,7 @@ private:
 };
 
 const char* const VerifyUsage =
-    "usage: update-media verify [--disk-size BYTES] [--root-entries N] DIR...\n"
+    "usage: update-media verify [--disk FORMAT | --disk-size BYTES | --any-size] [--root-entries N] DIR...\n"
     "\n"
     "Walks a set of update media as the engine would, installing nothing: the\n"
     "info file parses (with the engine's own parser), every disk it names has\n"
@@ -614,20 +692,28 @@ const char* const VerifyUsage =
     "length in their header), and the parts of a split file add up. Warns about\n"
     "what depends on the user's installation (a folder it must already have).\n"
     "\n"
-    "DIR: several folders are one disk each, the first the one the update\n"
-    "starts from; one folder is either a one-folder set (it holds Corvell.fix)\n"
-    "or the parent of disk1, disk2, ... folders (as build makes them).\n"
+    "DIR: several folders (or floppy images) are one disk each, the first the\n"
+    "one the update starts from; one folder is either a one-folder set (it holds\n"
+    "Corvell.fix), or the parent of disk1, disk2, ... folders or of disk1.img,\n"
+    "disk2.img, ... images (as build makes them). Images are read with mtools.\n"
     "\n"
-    "  --disk-size BYTES   also check that each disk folder fits a disk of this\n"
-    "                      size, counted as FAT counts (1457664: a 1.44 MB floppy)\n"
-    "  --root-entries N    entries the root folder holds (default 224)\n"
+    "Each disk is checked to fit the disks that build planned for, as noted in\n"
+    "disk-format.txt beside the disks, or those given here:\n"
+    "  --disk FORMAT       1.44M, 1.2M, 720K or 2.88M\n"
+    "  --disk-size BYTES   a disk of one's own with a data area of BYTES (the room\n"
+    "                      for files and folders, 512-byte clusters; 1457664 on\n"
+    "                      a 1.44 MB floppy), counted as FAT counts\n"
+    "  --root-entries N    entries the root folder holds, the volume label's\n"
+    "                      included (default: the format's; 224 with --disk-size)\n"
+    "  --any-size          check no disk size, whatever build noted\n"
     "\n"
     "Exit status: 0 when the set would apply (warnings allowed), 1 when it\n"
     "would not, 2 on a usage error.\n";
 
 int Usage(const std::string& problem)
 {
-    std::fprintf(stderr, "update-media verify: %s\nusage: update-media verify [--disk-size BYTES] [--root-entries N] DIR...\n", problem.c_str());
+    std::fprintf(stderr, "update-media verify: %s\nusage: update-media verify [--disk FORMAT | --disk-size BYTES | --any-size] [--root-entries N] DIR...\n",
+                 problem.c_str());
     return 2;
 }
 
@@ -649,13 +735,32 @@ VerifyResult VerifyMedia(const VerifyOptions& options, std::ostream& out, std::o
 int RunVerify(const std::vector<std::string>& args)
 {
     VerifyOptions options;
+    options.readNote = true;
+    bool anySize = false, formatGiven = false, rootEntriesGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(VerifyUsage, stdout);
             return 0;
         }
-        if (arg == "--disk-size" || arg == "--root-entries") {
+        if (arg == "--any-size") {
+            anySize = true;
+            options.readNote = false;
+        } else if (arg == "--disk") {
+            if (i + 1 == args.size())
+                return Usage("--disk needs a value");
+            const DiskFormat* format = FindDiskFormat(args[++i]);
+            if (format == nullptr)
+                return Usage("--disk takes " + DiskFormatNames() + ", not '" + args[i] + "'");
+            if (options.checkDiskSize)
+                return Usage("give --disk or --disk-size, not both");
+            const int rootEntries = options.geometry.rootEntries;
+            options.geometry = format->geometry;
+            if (rootEntriesGiven)
+                options.geometry.rootEntries = rootEntries;
+            options.checkDiskSize = true;
+            formatGiven = true;
+        } else if (arg == "--disk-size" || arg == "--root-entries") {
             std::uint64_t number = 0;
             if (i + 1 == args.size())
                 return Usage(arg + " needs a value");
@@ -664,12 +769,19 @@ int RunVerify(const std::vector<std::string>& args)
             if (arg == "--disk-size") {
                 if (number < 4 * ClusterSize)
                     return Usage("--disk-size is less than 2048 bytes");
+                if (const DiskFormat* format = FormatWithRawSize(number))
+                    return Usage("--disk-size is the data area, and " + std::to_string(number) + " is the raw size of a " + format->name +
+                                 " floppy, whose data area is " + std::to_string(format->geometry.bytes) + " bytes: give --disk " + format->name);
+                if (formatGiven)
+                    return Usage("give --disk or --disk-size, not both");
                 options.geometry.bytes = number;
+                options.geometry.clusterSize = ClusterSize;
                 options.checkDiskSize = true;
             } else {
                 if (number < 4 || number > 65536)
                     return Usage("--root-entries must be 4 to 65536");
                 options.geometry.rootEntries = static_cast<int>(number);
+                rootEntriesGiven = true;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage("unknown option " + arg);
@@ -679,6 +791,8 @@ int RunVerify(const std::vector<std::string>& args)
     }
     if (options.dirs.empty())
         return Usage("give the folder(s) of the media");
+    if (anySize && options.checkDiskSize)
+        return Usage("--any-size checks no size: it does not go with --disk or --disk-size");
     try {
         const VerifyResult result = VerifyMedia(options, std::cout, std::cerr);
         return result.errors == 0 ? 0 : 1;

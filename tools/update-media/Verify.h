@@ -10,11 +10,14 @@
 
 struct VerifyOptions {
     // Several folders: one disk each, the first the one the update starts
-    // from. One folder: a one-folder set (it holds "Corvell.fix"), or the
-    // parent of disk1, disk2, ... folders.
+    // from.
     std::vector<std::string> dirs;
-    bool checkDiskSize = false; // each disk folder must fit geometry
+    // One folder: a one-folder set (it holds "Corvell.fix"), the parent of
+    // disk1, disk2, ... folders, or the parent of disk1.img, disk2.img, ...
+    // floppy images (read through mtools). An image may also be given itself.
+    bool checkDiskSize = false; // each disk must fit geometry
     DiskGeometry geometry;
+    bool readNote = false;      // without checkDiskSize: check against the disks that build noted, when it did
     bool quiet = false;         // problems only, no report
 };
 

@@ -13,7 +13,7 @@ void PrintUsage(std::FILE* out)
     std::fprintf(out, "usage: update-media COMMAND [ARGS...]\n\ncommands:\n");
     for (const Command& command : AllCommands())
         std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
-    std::fprintf(out, "\nupdate-media COMMAND --help shows a command's usage.\n");
+    std::fprintf(out, "\nupdate-media COMMAND --help shows a command's usage; update-media --version its version.\n");
 }
 
 } // namespace
@@ -23,6 +23,10 @@ int main(int argc, char** argv)
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("update-media %s\n", UPDATE_MEDIA_VERSION);
+        return 0;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(stdout);

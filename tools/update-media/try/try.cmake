@@ -1,6 +1,6 @@
 # update-media try runs try.py over the Wine helpers of the tests with the
 # Windows-side driver of the tests: found in the source tree and the Windows
-# builds, or installed under share/update-media/try beside the tool's bin.
+# builds, or installed under share/zema-update/try beside the tool's bin.
 if(NOT ZEMA_WINDOWS)
   foreach(target x86_64 i686)
     if(target STREQUAL x86_64)
@@ -18,7 +18,7 @@ if(NOT ZEMA_WINDOWS)
     UPDATE_MEDIA_DRIVER_X86_64="${TRY_DRIVER_x86_64}"
     UPDATE_MEDIA_DRIVER_I686="${TRY_DRIVER_i686}")
 
-  set(TRY_SHARE share/update-media/try)
+  set(TRY_SHARE ${UPDATE_MEDIA_SHARE}/try)
   install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/try/try.py DESTINATION ${TRY_SHARE})
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/try/trialset.py ${CMAKE_CURRENT_SOURCE_DIR}/try/report.py
     DESTINATION ${TRY_SHARE})
