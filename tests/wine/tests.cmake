@@ -51,16 +51,15 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
       COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-try --update-media $<TARGET_FILE:update-media>
               --windows-build ${build} --work ${WINE_WORK})
     set_tests_properties(wine.try.${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
-      SKIP_RETURN_CODE 77 TIMEOUT 400)
-  endforeach()
-endif()
+      SKIP_RETURN_CODE 77 TIMEOUT 400 COST 500)
 
-# An update whose engine is killed at many points of its run, each time run
-# again to the end. It takes the Windows build to test as its parameter.
-if(Python3_FOUND AND ZEMA_WINDOWS_BUILD)
-  add_test(NAME wine.x86_64.killed_midway
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/kill-midway --windows-build ${ZEMA_WINDOWS_BUILD}
-            --work ${CMAKE_BINARY_DIR}/wine-work --update-media $<TARGET_FILE:update-media>)
-  set_tests_properties(wine.x86_64.killed_midway PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
-    SKIP_RETURN_CODE 77 TIMEOUT 900)
+    # An update whose engine is killed at many points of its run, each time
+    # run again to the end.
+    add_test(NAME wine.${target}.killed_midway
+      COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/kill-midway --windows-build ${build}
+              --work ${WINE_WORK} --update-media $<TARGET_FILE:update-media>)
+    # The longest tests start first.
+    set_tests_properties(wine.${target}.killed_midway PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
+      SKIP_RETURN_CODE 77 TIMEOUT 900 COST 1000)
+  endforeach()
 endif()
