@@ -3,20 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::size_t Cp949Prefix(const char* text, std::size_t limit)
-{
-    std::size_t at = 0;
-    while (text[at] != '\0') {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        // In code page 949 a byte of 0x81..0xFE starts a two-byte character.
-        const std::size_t width = (lead >= 0x81 && lead <= 0xFE && text[at + 1] != '\0') ? 2 : 1;
-        if (at + width > limit)
-            break;
-        at += width;
-    }
-    return at;
-}
-
 namespace {
 
 // In code page 949 a byte of 0x81..0xFE starts a two-byte character.
@@ -26,14 +12,19 @@ bool IsLeadByte(char c)
     return byte >= 0x81 && byte <= 0xFE;
 }
 
-// Length of the part of a formatted text cut after limit bytes that ends at
-// a character boundary. Unlike Cp949Prefix, a lead byte that comes last is
-// a character whose trail byte the cut took, and goes too.
-std::size_t CutAtCharacter(const char* text, std::size_t limit)
+// Length of the longest part of text, at most limit bytes, that ends at a
+// character boundary. A lead byte that ends the text stays as a character of
+// its own when loneLeadStays; otherwise it is a character whose trail byte a
+// cut took, and goes too.
+std::size_t PrefixAtCharacter(const char* text, std::size_t limit, bool loneLeadStays)
 {
     std::size_t at = 0;
-    while (at < limit && text[at] != '\0') {
-        const std::size_t width = IsLeadByte(text[at]) ? 2 : 1;
+    while (text[at] != '\0') {
+        const bool lead = IsLeadByte(text[at]);
+        const bool alone = lead && text[at + 1] == '\0';
+        if (alone && !loneLeadStays)
+            break;
+        const std::size_t width = lead && !alone ? 2 : 1;
         if (at + width > limit)
             break;
         at += width;
@@ -42,6 +33,8 @@ std::size_t CutAtCharacter(const char* text, std::size_t limit)
 }
 
 } // namespace
+
+std::size_t Cp949Prefix(const char* text, std::size_t limit) { return PrefixAtCharacter(text, limit, true); }
 
 bool FormatTextV(char* out, std::size_t size, const char* format, std::va_list args)
 {
@@ -68,7 +61,7 @@ bool FormatTextV(char* out, std::size_t size, const char* format, std::va_list a
     if (fitted)
         return true;
     out[size - 1] = '\0';
-    out[CutAtCharacter(out, size - 1)] = '\0';
+    out[PrefixAtCharacter(out, size - 1, false)] = '\0';
     return false;
 }
 
