@@ -22,8 +22,6 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info)
     return TRUE;
 }
 
-#include <cctype>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,15 +61,8 @@ DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size)
     return static_cast<DWORD>(text.size());
 }
 
-bool SameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+// Profile files, sections and keys are named without regard to letter case.
+bool SameText(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
 bool InSection(const ProfileLine& line, const char* fileName, const char* section)
 {
