@@ -62,14 +62,6 @@ std::string LastPart(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 std::string HostName(const std::string& mediumName)
 {
     std::string host = mediumName;

@@ -146,3 +146,11 @@ bool IsPrintableAscii(const std::string& text)
     }
     return true;
 }
+
+std::string Grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}

@@ -2,6 +2,7 @@
 // the info file and the names the engine sees are code page 949.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Converts UTF-8 to code page 949 on every platform (the manifest is UTF-8
@@ -20,3 +21,6 @@ std::string UpperAscii(const std::string& cp949);
 
 // True when every byte is printable ASCII (0x20..0x7E).
 bool IsPrintableAscii(const std::string& text);
+
+// A number with its thousands grouped by commas: 1457664 -> "1,457,664".
+std::string Grouped(std::uint64_t n);

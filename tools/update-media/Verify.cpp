@@ -43,14 +43,6 @@ constexpr const char* InstallDirForPaths = "C:\\App";    // any install folder: 
 constexpr std::size_t LzNameLimit = 128;                 // the LZ library refuses longer names
 constexpr std::size_t ShortMediumPath = 32;              // room left for the drive and folder of a medium
 
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 std::string Bytes(std::uint64_t n) { return Grouped(n) + (n == 1 ? " byte" : " bytes"); }
 
 // Names in a folder (not below it), as the host gives them.
