@@ -54,6 +54,14 @@ LocalTime OnFat(const TimeZone& zone, std::int64_t seconds)
     return local;
 }
 
+// mcopy writes every FAT date right, but reads one from March 2100 on a day
+// late (it takes 2100 for a leap year): such a file comes off the image
+// dated a day later than its entry says.
+bool ReadADayLate(const LocalTime& local)
+{
+    return local.year > 2100 || (local.year == 2100 && local.month >= 3);
+}
+
 // What differs between the folder and what was read back from the image,
 // in name order.
 std::vector<std::string> Differences(const std::string& folder, const std::string& readBack, const TimeZone& zone)
@@ -85,7 +93,8 @@ std::vector<std::string> Differences(const std::string& folder, const std::strin
         }
         const std::int64_t wantedTime = HostWriteTime(entry.path).seconds;
         const std::int64_t foundTime = HostWriteTime(copy.path).seconds;
-        if (!(OnFat(zone, wantedTime) == OnFat(zone, foundTime)))
+        if (!(OnFat(zone, wantedTime) == OnFat(zone, foundTime)) && !(ReadADayLate(OnFat(zone, wantedTime)) &&
+                                                                      OnFat(zone, wantedTime + 86400) == OnFat(zone, foundTime)))
             differences.push_back(shown + " is dated " + zone.Describe(foundTime) + " on the image, not " + zone.Describe(wantedTime));
     }
     for (const auto& [name, entry] : found)
