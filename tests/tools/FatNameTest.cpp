@@ -106,8 +106,9 @@ TEST(FatNames, EveryPrintableAsciiCharacterInEveryPlaceOfAName)
     std::vector<std::string> names;
     for (char c = 0x20; c <= 0x7E; ++c) {
         if (NotInAName.find(c) != std::string::npos) {
-            if (c != '\\')
+            if (c != '\\') {
                 EXPECT_NE(NameProblem(std::string("A") + c + "B.TXT"), "") << c;
+            }
             continue;
         }
         for (const std::string form : forms) {

@@ -20,6 +20,7 @@
 #include "tools/update-media/FloppyImage.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
+#include "tools/update-media/OutputFolder.h"
 #include "tools/update-media/ScratchFolder.h"
 #include "tools/update-media/TimeZone.h"
 
@@ -203,6 +204,36 @@ TEST_F(ImageProject, AFailedBuildLeavesTheOutputFolderAsItFoundIt)
     Build("not/yet/there");
     EXPECT_EQ(Files(root + "/empty").size(), 2u); // the image and the note
     EXPECT_EQ(Files(root + "/empty"), Files(root + "/not/yet/there"));
+}
+
+TEST(OutputFolder, WrittenAsideAndPutInPlaceOnlyWhenCommitted)
+{
+    ScratchFolder parent;
+    const std::string empty = parent.Path() + "/empty", missing = parent.Path() + "/a/b/out";
+    fs::create_directory(empty);
+    for (const std::string& out : {empty, missing}) {
+        {
+            OutputFolder output(out);
+            std::ofstream(output.Path() + "/disk1.img") << "image";
+            EXPECT_EQ(output.Shown("cannot read " + output.Path() + "/disk1.img and " + output.Path()),
+                      "cannot read " + out + "/disk1.img and " + out);
+        } // not committed
+        EXPECT_EQ(fs::exists(out), out == empty) << out;
+        if (out == empty) {
+            EXPECT_TRUE(fs::is_empty(out));
+        }
+        OutputFolder output(out);
+        fs::create_directory(output.Path() + "/disk1");
+        std::ofstream(output.Path() + "/disk1/A.TXT") << "a";
+        output.Commit();
+        EXPECT_EQ(Files(out), (std::map<std::string, std::string>{{"disk1/A.TXT", "a"}})) << out;
+    }
+    std::size_t entries = 0;
+    for (auto& entry : fs::directory_iterator(parent.Path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u) << "empty and a: no work folder is left";
 }
 
 TEST_F(ImageProject, TheSameInputGivesTheSameImagesWhateverTheMakersSettings)

@@ -442,7 +442,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         std::ostringstream ignored, problems;
         if (VerifyMedia(verify, ignored, problems).errors > 0)
             throw MediaError("the media written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
-                             problems.str().c_str());
+                             output.Shown(problems.str()).c_str());
     }
     if (staging) {
         const DiskFormat& format = *FormatOf(geometry);
@@ -452,8 +452,12 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
             const std::string image = outDir + "/disk" + std::to_string(disk) + ".img";
             // The serial number comes from the time as well, so the same input gives the same images.
             const std::uint32_t serial = static_cast<std::uint32_t>(newest.seconds) ^ (static_cast<std::uint32_t>(disk) << 24);
-            FloppyImage::Make(image, format, label, serial, newest.seconds, zone);
-            FloppyImage::Fill(image, folderOf(disk), newest.seconds, zone);
+            try {
+                FloppyImage::Make(image, format, label, serial, newest.seconds, zone);
+                FloppyImage::Fill(image, folderOf(disk), newest.seconds, zone);
+            } catch (const MediaError& error) {
+                throw MediaError("%s", output.Shown(error.message).c_str());
+            }
         }
         progress.Clear();
         staging.reset();
@@ -465,7 +469,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         std::ostringstream ignored, problems;
         if (VerifyMedia(verify, ignored, problems).errors > 0)
             throw MediaError("the images written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
-                             problems.str().c_str());
+                             output.Shown(problems.str()).c_str());
     }
     if (!options.oneDir)
         WriteDiskNote(outDir, geometry, zone.Name(), newest);

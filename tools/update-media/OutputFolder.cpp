@@ -58,3 +58,12 @@ void OutputFolder::Commit()
         throw MediaError("%scannot put the output in place: %s", Where(outDir).c_str(), reason.c_str());
     }
 }
+
+std::string OutputFolder::Shown(const std::string& text) const
+{
+    std::string shown = text;
+    const std::string& path = work->Path();
+    for (auto at = shown.find(path); at != std::string::npos; at = shown.find(path, at + outDir.size()))
+        shown.replace(at, path.size(), outDir);
+    return shown;
+}

@@ -21,6 +21,8 @@ public:
 
     // Where to write.
     const std::string& Path() const { return work->Path(); }
+    // A text with the work folder's path replaced by outDir's, for messages.
+    std::string Shown(const std::string& text) const;
     // Puts what was written in place as outDir. Raises MediaError, and
     // leaves outDir as it found it, when that fails.
     void Commit();
