@@ -119,6 +119,8 @@ TEST(UsersZone, LocalTimesAndTheYearsThatFatHolds)
     EXPECT_EQ(seoul.Describe(0), "1970-01-01 09:00:00 (Asia/Seoul)");
     EXPECT_EQ(utc.Describe(0), "1970-01-01 00:00:00 (UTC)");
     EXPECT_EQ(TimeZone::Utc().Describe(-1), "1969-12-31 23:59:59 (UTC)");
+    EXPECT_EQ(TimeZone("Europe/Berlin").Describe(0), "1970-01-01 01:00:00 (Europe/Berlin)"); // from the system's database
+    EXPECT_EQ(TimeZone("America/New_York").Describe(1593561600), "2020-06-30 20:00:00 (America/New_York)"); // summer time
     EXPECT_STREQ(std::getenv("TZ"), "America/New_York") << "the maker's own TZ is put back";
     unsetenv("TZ");
 

@@ -284,9 +284,13 @@ TEST_F(ImageProject, FatTimesAreTheUsersLocalTimesAndTheNoteNamesTheirZone)
     options.images = true;
     struct Case {
         const char* zone;
-        std::uint16_t time; // of A.TXT on the image
+        std::uint16_t date, time; // of A.TXT on the image
     };
-    const Case cases[] = {{"Asia/Seoul", 12 << 11 | 4 << 5 | 3}, {"UTC", 3 << 11 | 4 << 5 | 3}};
+    const Case cases[] = {
+        {"Asia/Seoul", 40 << 9 | 1 << 5 | 1, 12 << 11 | 4 << 5 | 3},
+        {"UTC", 40 << 9 | 1 << 5 | 1, 3 << 11 | 4 << 5 | 3},
+        {"America/New_York", 39 << 9 | 12 << 5 | 31, 22 << 11 | 4 << 5 | 3}, // from the system's database
+    };
     for (const Case& c : cases) {
         options.timeZone = c.zone;
         Build(c.zone);
@@ -297,7 +301,7 @@ TEST_F(ImageProject, FatTimesAreTheUsersLocalTimesAndTheNoteNamesTheirZone)
                 continue;
             found = true;
             EXPECT_EQ(entry.time, c.time) << c.zone;
-            EXPECT_EQ(entry.date, 40 << 9 | 1 << 5 | 1) << c.zone;
+            EXPECT_EQ(entry.date, c.date) << c.zone;
         }
         EXPECT_TRUE(found) << c.zone;
         EXPECT_NE(ReadAll(out + "/disk-format.txt").find(std::string("\ntime-zone=") + c.zone + "\n"), std::string::npos) << c.zone;

@@ -2,9 +2,9 @@
 // counts: a file takes whole clusters (an empty one none), a folder takes at
 // least one cluster of its own and grows by a cluster's worth of 32-byte
 // entries, a name takes one directory entry when it is a short 8.3 name and
-// more when it needs a long name (DirectoryEntries), and the root holds a fixed number
-// of entries, one of them kept for the disk's volume label (224 on a 1.44 MB
-// floppy). The layouts of the floppy formats are in DiskFormat.h.
+// more when it needs a long name (DirectoryEntries), and the root holds a
+// fixed number of entries, one of them kept for the disk's volume label (224
+// on a 1.44 MB floppy). The layouts of the floppy formats are in DiskFormat.h.
 #pragma once
 
 #include <cstdint>

@@ -92,32 +92,39 @@ private:
 
 TimeZone::TimeZone(const std::string& zoneName) : name(zoneName)
 {
-#ifdef _WIN32
-    if (name == "Asia/Seoul")
+    if (name == "Asia/Seoul") {
+        tz = "KST-9";
         fixedOffset = 9 * 3600;
-    else if (name != "UTC")
-        throw MediaError("the Windows build of update-media knows the time zones Asia/Seoul and UTC, not '%s': build on Linux for another",
-                         name.c_str());
+        return;
+    }
+    if (name == "UTC") {
+        tz = "UTC0";
+        return;
+    }
+#ifdef _WIN32
+    throw MediaError("the Windows build of update-media knows the time zones Asia/Seoul and UTC, not '%s': build on Linux for another",
+                     name.c_str());
 #else
     const std::string path = std::string(ZoneFolder) + "/" + name;
     if (!IsZoneName(name) || !IsZoneFile(path))
-        throw MediaError("no time zone '%s' on this system (%s holds none of that name): give one such as Asia/Seoul or UTC "
-                         "(on Debian and Ubuntu the zones come with the package tzdata)",
+        throw MediaError("no time zone '%s' on this system (%s holds none of that name): give one such as America/New_York "
+                         "(on Debian and Ubuntu the zones come with the package tzdata), or Asia/Seoul or UTC",
                          name.c_str(), ZoneFolder);
     tz = ":" + path; // the file itself, whatever TZDIR says
+    database = true;
 #endif
 }
 
 const TimeZone& TimeZone::Utc()
 {
-    static const TimeZone utc("UTC", "UTC0", 0);
+    static const TimeZone utc("UTC");
     return utc;
 }
 
 LocalTime TimeZone::Local(std::int64_t seconds) const
 {
 #ifndef _WIN32
-    if (!tz.empty() && tz != "UTC0") {
+    if (database) {
         ZoneInEffect zone(tz);
         const std::time_t time = static_cast<std::time_t>(seconds);
         std::tm fields{};

@@ -22,9 +22,11 @@ struct LocalTime {
 
 class TimeZone {
 public:
-    // A zone of the system's time zone database ("Asia/Seoul", "UTC").
-    // Raises MediaError when the system has no zone of that name. The
-    // Windows build knows Asia/Seoul and UTC.
+    // Asia/Seoul and UTC are the tool's own: UTC+9 and UTC all year, as
+    // Windows reads a Korean user's disks (it knows no zone's past rules),
+    // on every computer. Any other name is a zone of the system's time zone
+    // database (Linux alone). Raises MediaError when there is none of that
+    // name.
     explicit TimeZone(const std::string& name);
     // Universal time, with no database at all.
     static const TimeZone& Utc();
@@ -45,9 +47,8 @@ public:
     static constexpr const char* UsersDefault = "Asia/Seoul";
 
 private:
-    TimeZone(const std::string& name, const std::string& tz, std::int64_t offset) : name(name), tz(tz), fixedOffset(offset) {}
-
     std::string name;
     std::string tz;
-    std::int64_t fixedOffset = 0; // seconds east of UTC, where no database is read
+    bool database = false;        // the zone's rules come from the system's database
+    std::int64_t fixedOffset = 0; // else its offset: seconds east of UTC
 };
