@@ -59,8 +59,10 @@ TEST(Plan, DirectoryEntriesOfANameAsFatCountsThem)
     const std::pair<const char*, int> cases[] = {
         {"README.TXT", 1},  {"README", 1},       {"A", 1},         {"DATA.PA_", 1},
         {"DATA.PA1_", 2},   // a four-letter extension needs a long name
-        {"readme.txt", 2},  // so does lower case
-        {"Corvell.exe", 2}, {"disk1.fix", 2},    {"A.B.C", 2},     {"ABCDEFGHI", 2},
+        {"readme.txt", 1},  // lower case alone: the entry's case flags hold it
+        {"Corvell.exe", 2}, {"disk1.fix", 1},    {"A.B.C", 2},     {"ABCDEFGHI", 2},
+        {"IT'S00.WAV", 2},  // mtools gives an apostrophe a long name
+        {"README.txt", 1},  {"README.tXt", 2},   {"AB.", 1},       {"README.TXT ", 1}, // mtools drops the blank
         {"ABCDEFGHIJKLM", 2}, {"ABCDEFGHIJKLMN", 3}, {"MY FILE.TXT", 2},
         {"\xED\x95\x9C.TXT", 2}, // UTF-8: one character
     };
@@ -197,16 +199,16 @@ TEST(Plan, ManySmallFilesFillTheRootThenTheNextDisk)
         inputs.push_back(Plain("F" + std::to_string(i) + ".DAT", 100));
     const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
     EXPECT_EQ(plan.diskCount, 2);
-    // disk 1: the volume label, and its marker and the three programs take
-    // 8 entries (long names).
+    // disk 1: the volume label, and its marker (a short name in lower case)
+    // and the three programs (long names) take 7 entries.
     int onDisk1 = 0;
     for (const auto& parts : plan.files) {
         ASSERT_EQ(parts.size(), 1u); // never split: each fits a fresh disk whole
         onDisk1 += parts[0].disk == 1;
     }
-    EXPECT_EQ(onDisk1, 224 - 1 - 8);
+    EXPECT_EQ(onDisk1, 224 - 1 - 7);
     EXPECT_EQ(plan.disks[0].rootEntries, 224);
-    EXPECT_EQ(plan.disks[1].rootEntries, 1 + 2 + (400 - onDisk1));
+    EXPECT_EQ(plan.disks[1].rootEntries, 1 + 1 + (400 - onDisk1));
 }
 
 TEST(Plan, AFileInAFolderIsNeverSplit)
@@ -503,9 +505,9 @@ TEST_F(BuildProject, ManySmallFilesGoOnAsManyDisksAsTheirEntriesNeed)
     }
     Build(manifest);
     const std::vector<std::string> files = OutFiles();
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 1 - 8) + 1);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 1 - 7) + 1);
     for (int i = 0; i < 300; ++i) {
-        const std::string disk = i < 224 - 1 - 8 ? "disk1/" : "disk2/";
+        const std::string disk = i < 224 - 1 - 7 ? "disk1/" : "disk2/";
         EXPECT_EQ(Out(disk + "F" + std::to_string(i) + ".TXT"), "file " + std::to_string(i)) << i;
     }
     const std::string warned = warnings.str();
@@ -680,10 +682,11 @@ TEST_F(BuildProject, ImagesHoldWhatTheDiskFoldersHoldWithTheirTimes)
                 inFolder[fs::relative(entry.path(), diskFolder).string()] = ReadHost(entry.path().string());
         EXPECT_EQ(ImageFiles(image), inFolder) << disk;
     }
-    // The files keep their times (FAT holds them to two seconds).
+    // The files keep their times (FAT holds them to two seconds), read in
+    // the users' zone that they were written in.
     {
         ScratchFolder work;
-        FloppyImage::Extract(root + "/images/disk3.img", work.Path());
+        FloppyImage::Extract(root + "/images/disk3.img", work.Path(), TimeZone(TimeZone::UsersDefault));
         const auto time = [](const std::string& path) { return fs::last_write_time(path).time_since_epoch(); };
         const auto difference = time(work.Path() + "/SOUND/VOICE.DAT") - time(root + "/folders/disk3/SOUND/VOICE.DAT");
         EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(difference < difference.zero() ? -difference : difference).count(), 2);

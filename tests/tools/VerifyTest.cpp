@@ -202,8 +202,8 @@ TEST_F(MediaSet, FoldersThatAreNoMediaSet)
     Write("blank/disk1.img", "");
     FloppyImage::Make(root + "/blank/disk1.img", *FindDiskFormat("720K"), "BLANK", 1, 0);
     const std::pair<const char*, const char*> images[] = {
-        {"images", "/images/disk1.img :: failed"},
-        {"images/disk1.img", "/images/disk1.img :: failed"},
+        {"images", "/images/disk1.img: mdir failed"},
+        {"images/disk1.img", "/images/disk1.img: mdir failed"},
         {"blank", "/blank: no disk image holds Corvell.fix"},
     };
     for (const auto& image : images) {

@@ -19,8 +19,10 @@
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
+#include "tools/update-media/OutputFolder.h"
 #include "tools/update-media/Progress.h"
 #include "tools/update-media/ScratchFolder.h"
+#include "tools/update-media/TimeZone.h"
 #include "tools/update-media/Verify.h"
 
 #ifdef _WIN32
@@ -154,6 +156,16 @@ std::string FindProgram(const std::vector<std::string>& dirs, const char* name, 
                      name, looked.c_str(), subfolder);
 }
 
+// A new file's time goes onto the medium and, through the engine, onto the
+// user's drive: a FAT drive holds local times from 1980 to 2107 alone.
+void CheckFatTime(const std::string& where, const std::string& path, const HostTime& time, const TimeZone& zone)
+{
+    if (!zone.FatHolds(time.seconds))
+        throw MediaError("%s%s is dated %s, which a FAT disk cannot hold (its times run from 1980 to 2107 in local time): "
+                         "give the file a time within those years",
+                         where.c_str(), path.c_str(), zone.Describe(time.seconds).c_str());
+}
+
 Program ReadProgram(const std::vector<std::string>& dirs, const char* name, const char* subfolder)
 {
     Program program;
@@ -164,7 +176,8 @@ Program ReadProgram(const std::vector<std::string>& dirs, const char* name, cons
     return program;
 }
 
-void ReadSource(Source& source, Progress& progress, std::size_t index, std::size_t count, const DiskGeometry& geometry)
+void ReadSource(Source& source, Progress& progress, std::size_t index, std::size_t count, const DiskGeometry& geometry,
+                const TimeZone& zone)
 {
     const ManifestFile& file = *source.file;
     try {
@@ -186,6 +199,7 @@ void ReadSource(Source& source, Progress& progress, std::size_t index, std::size
             throw MediaError("%s is larger than 4 GB, more than the engine handles", file.sourcePath.c_str());
         source.data = ReadHostFile(file.sourcePath);
         source.time = HostWriteTime(file.sourcePath);
+        CheckFatTime("", file.sourcePath, source.time, zone);
     } catch (const MediaError& error) {
         throw MediaError("%s%s", source.where.c_str(), error.message);
     }
@@ -312,9 +326,12 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
 {
     const Manifest manifest = ReadManifest(options.manifest);
     CheckOutDir(options.outDir);
+    const TimeZone zone(options.timeZone);
     const std::vector<std::string> programDirs = options.programDirs.empty() ? std::vector<std::string>{DefaultProgramDir()} : options.programDirs;
     const Program launcher = ReadProgram(programDirs, LauncherName, "launcher");
     const Program engine = ReadProgram(programDirs, EngineName, "engine");
+    for (const Program* program : {&launcher, &engine})
+        CheckFatTime(Where(program->path), "the program", program->time, zone);
 
     const DiskGeometry geometry = options.oneDir && !options.diskSizeGiven ? DiskGeometry{0, 0} : options.geometry;
     Progress progress;
@@ -323,7 +340,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     for (std::size_t i = 0; i < sources.size(); ++i) {
         sources[i].file = &manifest.files[i];
         sources[i].where = Where(manifest.name, manifest.files[i].line);
-        ReadSource(sources[i], progress, i, sources.size(), geometry);
+        ReadSource(sources[i], progress, i, sources.size(), geometry, zone);
         const std::string& install = manifest.files[i].installName;
         if (install.find('\\') != std::string::npos) {
             progress.Clear(); // a warning never shares the progress line
@@ -389,12 +406,14 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     HostTime newest = std::max(launcher.time, engine.time);
     for (const Source& source : sources)
         newest = std::max(newest, source.time);
-    MakeFolder(options.outDir);
+    // Written into a work folder, put in place when all went well.
+    OutputFolder output(options.outDir);
+    const std::string outDir = output.Path();
     // Images are made from disk folders in a work folder beside them.
     std::unique_ptr<ScratchFolder> staging;
     if (options.images)
-        staging = std::make_unique<ScratchFolder>(options.outDir);
-    const std::string diskRoot = staging ? staging->Path() : options.outDir;
+        staging = std::make_unique<ScratchFolder>(outDir);
+    const std::string diskRoot = staging ? staging->Path() : outDir;
     auto folderOf = [&](int disk) { return options.oneDir ? diskRoot : diskRoot + "/disk" + std::to_string(disk); };
     for (int disk = 1; disk <= plan.diskCount; ++disk) {
         MakeFolder(folderOf(disk));
@@ -423,33 +442,38 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         std::ostringstream ignored, problems;
         if (VerifyMedia(verify, ignored, problems).errors > 0)
             throw MediaError("the media written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
-                             problems.str().c_str());
+                             output.Shown(problems.str()).c_str());
     }
     if (staging) {
         const DiskFormat& format = *FormatOf(geometry);
         const std::string label = FloppyImage::Label(manifest.appName.text);
         for (int disk = 1; disk <= plan.diskCount; ++disk) {
             progress.Show("making disk" + std::to_string(disk) + ".img");
-            const std::string image = options.outDir + "/disk" + std::to_string(disk) + ".img";
+            const std::string image = outDir + "/disk" + std::to_string(disk) + ".img";
             // The serial number comes from the time as well, so the same input gives the same images.
             const std::uint32_t serial = static_cast<std::uint32_t>(newest.seconds) ^ (static_cast<std::uint32_t>(disk) << 24);
-            FloppyImage::Make(image, format, label, serial, newest.seconds);
-            FloppyImage::Fill(image, folderOf(disk), newest.seconds);
+            try {
+                FloppyImage::Make(image, format, label, serial, newest.seconds, zone);
+                FloppyImage::Fill(image, folderOf(disk), newest.seconds, zone);
+            } catch (const MediaError& error) {
+                throw MediaError("%s", output.Shown(error.message).c_str());
+            }
         }
         progress.Clear();
         staging.reset();
         VerifyOptions verify;
-        verify.dirs = {options.outDir};
+        verify.dirs = {outDir};
         verify.checkDiskSize = true;
         verify.geometry = geometry;
         verify.quiet = true;
         std::ostringstream ignored, problems;
         if (VerifyMedia(verify, ignored, problems).errors > 0)
             throw MediaError("the images written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
-                             problems.str().c_str());
+                             output.Shown(problems.str()).c_str());
     }
     if (!options.oneDir)
-        WriteDiskNote(options.outDir, geometry, newest);
+        WriteDiskNote(outDir, geometry, zone.Name(), newest);
+    output.Commit();
 
     // The report.
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -486,13 +510,14 @@ namespace {
 
 const char* const BuildUsage =
     "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
-    "                          [--images | --one-dir] [--programs DIR]...\n"
+    "                          [--images | --one-dir] [--programs DIR]... [--time-zone ZONE]\n"
     "\n"
     "Makes update media from a manifest: OUTDIR/disk1, disk2, ... each fitting a\n"
     "disk, with its marker disk<N>.fix, the files (packed where the manifest asks,\n"
     "or where it saves room), files too large for the room left cut into parts,\n"
     "and on disk 1 Corvell.exe, Brevant.bin and the info file Corvell.fix.\n"
-    "OUTDIR must be new or empty. The same input always gives the same bytes.\n"
+    "OUTDIR must be new or empty, and a build that fails leaves it so. The same\n"
+    "input always gives the same bytes.\n"
     "The disks planned for are noted in OUTDIR/disk-format.txt, which verify reads.\n"
     "\n"
     "  --disk FORMAT       the floppy: 1.44M (the default), 1.2M, 720K or 2.88M,\n"
@@ -512,6 +537,9 @@ const char* const BuildUsage =
     "                      given more than once (default: the programs\n"
     "                      installed beside the tool, else the i686 build;\n"
     "                      here %s)\n"
+    "  --time-zone ZONE    the users' time zone (default Asia/Seoul): the images'\n"
+    "                      times are its local times, and every new file must be\n"
+    "                      dated from 1980 to 2107 in it, as FAT holds them\n"
     "\n"
     "The manifest format and a full example: docs/makers-guide.md.\n";
 
@@ -527,7 +555,7 @@ int Usage(const char* problem)
 {
     std::fprintf(stderr, "update-media build: %s\n", problem);
     std::fprintf(stderr, "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
-                         "                          [--images | --one-dir] [--programs DIR]...\n");
+                         "                          [--images | --one-dir] [--programs DIR]... [--time-zone ZONE]\n");
     return 2;
 }
 
@@ -557,13 +585,15 @@ int RunBuild(const std::vector<std::string>& args)
                 return Usage(("--disk takes " + DiskFormatNames() + ", not '" + args[i] + "'").c_str());
             options.geometry = format->geometry;
             formatGiven = true;
-        } else if (arg == "--disk-size" || arg == "--root-entries" || arg == "--programs") {
+        } else if (arg == "--disk-size" || arg == "--root-entries" || arg == "--programs" || arg == "--time-zone") {
             if (i + 1 == args.size())
                 return Usage((arg + " needs a value").c_str());
             const std::string& value = args[++i];
             std::uint64_t number = 0;
             if (arg == "--programs") {
                 options.programDirs.push_back(value);
+            } else if (arg == "--time-zone") {
+                options.timeZone = value;
             } else if (!ParseNumber(value, number)) {
                 return Usage((arg + " takes a number, not '" + value + "'").c_str());
             } else if (arg == "--disk-size") {
