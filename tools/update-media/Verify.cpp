@@ -25,6 +25,7 @@
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
+#include "tools/update-media/MediumNames.h"
 #include "tools/update-media/Progress.h"
 #include "tools/update-media/ScratchFolder.h"
 #include "tools/update-media/VerifyExpand.h"
@@ -58,9 +59,8 @@ std::vector<std::string> NamesIn(const std::string& folder)
 
 bool HasName(const std::string& folder, const std::string& name)
 {
-    const std::string upper = UpperAscii(name);
     for (const std::string& present : NamesIn(folder))
-        if (UpperAscii(present) == upper)
+        if (MediumNames::Same(present, name))
             return true;
     return false;
 }
@@ -91,16 +91,6 @@ std::string InsertMedium(const std::string& folder)
     std::error_code ignored;
     standin::MapDrive('M', fs::absolute(HostPath(folder), ignored).string());
     return "M:";
-#endif
-}
-
-// The file on the maker's computer behind a path the engine builds.
-std::string HostOf(const char* enginePath)
-{
-#ifdef _WIN32
-    return enginePath;
-#else
-    return standin::HostPath(enginePath);
 #endif
 }
 
@@ -416,21 +406,22 @@ private:
                 Error(At(line), Cp949ToUtf8(error.message));
                 return false;
             }
-            const std::string shown = holder->folder + ": " + Cp949ToUtf8(NameAfter(full, sourceDir));
-            const DWORD attributes = GetFileAttributesA(full);
-            if (attributes == INVALID_FILE_ATTRIBUTES) {
-                Error(At(line), what + " is not on disk " + std::to_string(disk) + " (" + holder->folder + " holds its marker)");
+            const char* name = NameAfter(full, sourceDir);
+            const std::string shown = holder->folder + ": " + Cp949ToUtf8(name);
+            const std::string host = MediumNames::Find(holder->folder, name);
+            std::error_code error;
+            if (host.empty()) {
+                Error(At(line), what + " is not on disk " + std::to_string(disk) + " (" + holder->folder + " holds its marker)" +
+                                    WhyNotFound(holder->folder, name));
                 ok = false;
                 continue;
             }
-            if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (fs::is_directory(HostPath(host), error)) {
                 Error(At(line), what + " on disk " + std::to_string(disk) + " is a folder, not a file");
                 ok = false;
                 continue;
             }
-            const std::string host = HostOf(full);
             used.insert(UsedKey(HostPath(host)));
-            std::error_code error;
             packedSize = fs::file_size(HostPath(host), error);
             const std::size_t length = std::strlen(full);
             if (length > 0 && full[length - 1] == '_') {
@@ -453,10 +444,37 @@ private:
         return ok;
     }
 
+    // A file as the host names it: names found by MediumNames are the
+    // host's own, so two files whose names differ in case stay two.
     static std::string UsedKey(const fs::path& path)
     {
         std::error_code error;
-        return UpperAscii(Utf8Of(fs::absolute(path, error).lexically_normal()));
+        return Utf8Of(fs::absolute(path, error).lexically_normal());
+    }
+
+    // Why a name the info file gives is not found, where the folder says
+    // more than that it is missing.
+    static std::string WhyNotFound(const std::string& folder, const char* name)
+    {
+        const std::string utf8 = Cp949ToUtf8(name);
+        if (utf8.find("\xEF\xBF\xBD") != std::string::npos)
+            return ": the name is not code page 949 text, so no file can have it";
+#ifdef _WIN32
+        (void)folder;
+        return std::string();
+#else
+        if (IsPrintableAscii(name))
+            return std::string();
+        // The same name written in code page 949 bytes: a Linux system, Wine
+        // and mtools read names as UTF-8 and see another name there.
+        std::string rest = name;
+        for (auto slash = rest.find('\\'); slash != std::string::npos; slash = rest.find('\\'))
+            rest[slash] = '/';
+        std::error_code error;
+        if (fs::exists(HostPath(folder + "/" + rest), error))
+            return ": a file there has the name in code page 949 bytes, which Wine reads as another name; name it in UTF-8";
+        return std::string();
+#endif
     }
 
     static void FilePath(const FileEntry& entry, int, char* out, const char* sourceDir)
@@ -545,7 +563,7 @@ private:
             } catch (const Exception&) {
                 break;
             }
-            if (GetFileAttributesA(next) != INVALID_FILE_ATTRIBUTES)
+            if (!MediumNames::Find(medium.folder, NameAfter(next, sourceDir)).empty())
                 Warning(At(line), "a part " + std::to_string(entry.diskCount + 1) + " (" + Cp949ToUtf8(NameAfter(next, sourceDir)) + ") lies in " +
                                       medium.folder + ", but the line names only " + std::to_string(entry.diskCount) +
                                       " disks: the joined file would lack it");
@@ -640,7 +658,7 @@ private:
                 if (MarkerNumber(name) >= 0 || (&medium == &media[0] && (upper == "CORVELL.EXE" || upper == "BREVANT.BIN" || upper == "CORVELL.FIX")))
                     continue;
                 if (used.count(UsedKey(it->path())) == 0)
-                    Report("note: " + medium.folder + "/" + name + " is not used by the update");
+                    Report("note: " + medium.folder + "/" + MediumNames::Shown(name) + " is not used by the update");
             }
         }
     }

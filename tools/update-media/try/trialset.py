@@ -56,8 +56,10 @@ def read_set(out_dir, work):
         for number, image in sorted(images.items()):
             folder = os.path.join(work, "images", str(number))
             os.makedirs(folder)
+            # Names beyond ASCII come off the image in UTF-8, whatever the host's locale.
             result = subprocess.run([mcopy, "-s", "-m", "-n", "-i", image, "::*", folder + "/"],
-                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    env=dict(os.environ, LC_ALL="C.UTF-8"))
             if result.returncode != 0:
                 raise TrialError("cannot read the disk image '%s': %s" % (
                     image, result.stdout.decode(errors="replace").strip()))
