@@ -510,8 +510,9 @@ TEST_F(BuildProject, ManySmallFilesGoOnAsManyDisksAsTheirEntriesNeed)
         const std::string disk = i < 224 - 1 - 7 ? "disk1/" : "disk2/";
         EXPECT_EQ(Out(disk + "F" + std::to_string(i) + ".TXT"), "file " + std::to_string(i)) << i;
     }
-    const std::string warned = warnings.str();
-    EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 300); // each goes into DATA
+    // Said once for the folder, not once a file.
+    EXPECT_EQ(warnings.str(), root + "/m.txt:3: warning: DATA\\FILE0.TXT and 299 more files go into the folder DATA, which the "
+                                     "installation must already have: nothing makes folders\n");
 }
 
 TEST_F(BuildProject, TheSameInputGivesTheSameMedia)
@@ -613,6 +614,41 @@ TEST_F(BuildProject, AutoPacksOnlyWhereItSavesRoom)
     EXPECT_TRUE(OutExists("disk1/TEXT.TX_"));
     EXPECT_TRUE(OutExists("disk1/NOISE.BIN"));
     EXPECT_TRUE(OutExists("disk1/TINY.TXT")); // one cluster either way
+}
+
+TEST_F(BuildProject, PackingThatGrowsAFileIsSaid)
+{
+    Write("new/noise", Random(40000, 8));
+    Write("new/text", Text(40000));
+    Build("yes new/noise > NOISE.BIN\nyes new/text > TEXT.TXT\nauto new/noise > AUTO.BIN\nyes new/noise > SETUP.EXE > SETUP.EX_\n");
+    const std::string noise = std::to_string(Out("disk1/NOISE.BI_").size());
+    const std::string grown = noise.substr(0, noise.size() - 3) + "," + noise.substr(noise.size() - 3);
+    EXPECT_EQ(warnings.str(), root + "/m.txt:3: warning: new/noise does not pack: packed, it grows from 40,000 to " + grown +
+                                  " bytes; 'auto' would copy it as it is\n" + root +
+                                  "/m.txt:6: warning: new/noise does not pack: packed, it grows from 40,000 to " + grown +
+                                  " bytes, and its medium name SETUP.EX_ ends in '_', so it must be packed\n");
+}
+
+TEST_F(BuildProject, WhatTheManifestReaderSaysIsShown)
+{
+    Write("new/a", "a");
+    folder.Write("C:\\proj\\m.txt", "APPNAME = T  # my app\nREGISTRY = R\nno new/a > A.TXT\n");
+    options.manifest = root + "/m.txt";
+    options.outDir = root + "/out";
+    BuildMedia(options, report, warnings);
+    EXPECT_NE(warnings.str().find(root + "/m.txt:1: warning: the value of APPNAME is 'T  # my app'"), std::string::npos) << warnings.str();
+}
+
+TEST_F(BuildProject, CountsOfOneAreSingular)
+{
+    Write("new/a", "a");
+    Build("no new/a > A.TXT\n");
+    EXPECT_NE(report.str().find("  1:A.TXT > A.TXT  1 byte\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("wrote 1 file on 1 disk into "), std::string::npos) << report.str();
+    Write("new/b", "bb");
+    Build("no new/a > A.TXT\nno new/b > B.TXT\n", "two");
+    EXPECT_NE(report.str().find("  1:B.TXT > B.TXT  2 bytes\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("wrote 2 files on 1 disk into "), std::string::npos) << report.str();
 }
 
 TEST_F(BuildProject, AForgottenArrowIsPointedOut)
@@ -739,11 +775,34 @@ int RunTool(const std::string& arguments, std::string* output = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// pack writes the bytes that build writes for a file packed from the same
+// name on the medium, in any case: the header keeps the character the '_'
+// took the place of, in the case of the name on the medium.
+TEST_F(BuildProject, PackGivesTheBytesBuildWrites)
+{
+    Write("new/main.exe", Text(20000));
+    Write("new/readme", Text(3000));
+    Write("new/Setup.exe", Text(4000));
+    Build("yes new/main.exe > MAIN.EXE\nyes new/readme > README\nyes new/Setup.exe > SETUP.EXE > SETUP.EX_\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"main.exe", "MAIN.EX_"}, {"readme", "README_"}, {"Setup.exe", "SETUP.EX_"}};
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(out);
+        std::string output;
+        EXPECT_EQ(RunTool("pack " + root + "/new/" + in + " " + root + "/" + out, &output), 0) << output;
+        EXPECT_TRUE(ReadHost(root + "/" + out) == Out(std::string("disk1/") + out));
+    }
+    EXPECT_EQ(Out("disk1/MAIN.EX_")[9], 'E');
+    EXPECT_EQ(Out("disk1/README_")[9], '\0');
+}
+
 TEST(BuildCommand, HelpUsageAndErrors)
 {
     std::string output;
     EXPECT_EQ(RunTool("build --help", &output), 0);
     EXPECT_NE(output.find("usage: update-media build MANIFEST OUTDIR"), std::string::npos);
+    // The guide it points to is there: in the source tree, for a tool not installed.
+    EXPECT_NE(output.find(std::string("the maker's guide,\n") + ZEMA_SOURCE_DIR + "/docs/makers-guide.md\n"), std::string::npos) << output;
     EXPECT_NE(output.find("--disk-size BYTES"), std::string::npos);
     EXPECT_EQ(RunTool("build only-one", &output), 2);
     EXPECT_EQ(RunTool("build m o --disk-size 12x", &output), 2);
@@ -784,8 +843,12 @@ TEST(BuildCommand, AnInstalledToolFindsItsProgramsBesideItself)
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadHost(p + "/output.txt");
     EXPECT_EQ(ReadHost(p + "/out/disk1/Corvell.exe"), "installed launcher");
     EXPECT_EQ(ReadHost(p + "/out/disk1/Brevant.bin"), "installed engine");
+    fs::create_directories(p + "/share/doc/zema-update");
+    std::ofstream(p + "/share/doc/zema-update/makers-guide.md") << "# the guide\n";
     std::system((p + "/bin/update-media build --help >" + p + "/help.txt").c_str());
     EXPECT_NE(ReadHost(p + "/help.txt").find(p + "/share/zema-update"), std::string::npos) << ReadHost(p + "/help.txt");
+    // The guide installed with it, not the one of the source tree.
+    EXPECT_NE(ReadHost(p + "/help.txt").find(p + "/share/doc/zema-update/makers-guide.md\n"), std::string::npos) << ReadHost(p + "/help.txt");
 
     EXPECT_EQ(RunTool("--version", &output), 0);
     EXPECT_EQ(output.rfind("update-media ", 0), 0u) << output;

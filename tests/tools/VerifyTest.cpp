@@ -145,6 +145,20 @@ TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
     }
 }
 
+TEST_F(MediaSet, AFolderTheInstallationMustHaveIsSaidOnce)
+{
+    // SUB and sub are one folder at the user's; SUB\C is another.
+    Medium("1:A.DAT>SUB\\A.DAT\r\n1:B.DAT>sub\\B.DAT\r\n1:C.DAT>SUB\\C\\C.DAT\r\n1:D.DAT>D.DAT\r\n");
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"})
+        Write(std::string("set/disk1/") + name, name);
+    const VerifyResult result = Verify();
+    EXPECT_EQ(result.errors, 0) << problems.str();
+    EXPECT_EQ(result.warnings, 2) << problems.str();
+    EXPECT_TRUE(Said("Corvell.fix:4: warning: SUB\\A.DAT and 1 more file go into the folder SUB, which the installation must already have"))
+        << problems.str();
+    EXPECT_TRUE(Said("Corvell.fix:6: warning: SUB\\C\\C.DAT goes into the folder SUB\\C,")) << problems.str();
+}
+
 TEST_F(MediaSet, TheStartingDiskNeedsTheProgramsAndARegistryName)
 {
     Write("set/disk1/Corvell.fix", "APPNAME=Title\r\n");

@@ -15,6 +15,8 @@
 #include "tools/update-media/Cp949.h"
 #include "tools/update-media/DiskFormat.h"
 #include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/InstallFolders.h"
+#include "tools/update-media/MakersGuide.h"
 #include "tools/update-media/Manifest.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
@@ -211,14 +213,30 @@ void ReadSource(Source& source, Progress& progress, std::size_t index, std::size
                          source.where.c_str(), source.baseName.c_str());
     if (file.pack != PackChoice::No) {
         progress.Show("packing " + std::to_string(index + 1) + "/" + std::to_string(count) + " " + source.baseName +
-                      " (" + Grouped(source.data.size()) + " bytes)");
-        source.packedData = PackForMedium(source.data, source.baseName.back());
+                      " (" + Counted(source.data.size(), "byte", "bytes") + ")");
+        // It restores to its name before packing; a name that ends in '_'
+        // already (SETUP.EX_) to the name it is installed as.
+        source.packedData = PackForMedium(source.data, SavedCharacter(PackedName(source.baseName),
+                                                                      looksPacked ? LastPart(file.installName) : source.baseName));
         source.packed = file.pack == PackChoice::Yes || looksPacked ||
                         geometry.ClustersOf(source.packedData.size()) < geometry.ClustersOf(source.data.size());
         if (!source.packed)
             source.packedData.clear();
     }
     source.mediumName = source.packed ? PackedName(source.baseName) : source.baseName;
+}
+
+// Said when packing was asked for and the data does not pack: packed, it
+// is larger than it is.
+std::string PackingGrows(const Source& source)
+{
+    if (!source.packed || source.packedData.size() <= source.data.size())
+        return std::string();
+    const std::string grows = source.file->writtenPath + " does not pack: packed, it grows from " + Grouped(source.data.size()) + " to " +
+                              Counted(source.packedData.size(), "byte", "bytes");
+    if (source.baseName.back() == '_')
+        return grows + ", and its medium name " + source.baseName + " ends in '_', so it must be packed";
+    return grows + "; 'auto' would copy it as it is";
 }
 
 std::string DiskList(const std::vector<PlacedPart>& parts)
@@ -261,8 +279,9 @@ std::string PartData(const Source& source, const PlacedPart& part, int i, bool w
     const std::string piece = source.data.substr(part.offset, part.length);
     if (!source.packed)
         return piece;
-    const std::string temp = TempPartName(source.mediumName, i);
-    return PackForMedium(piece, temp.back());
+    // Each part is packed by itself, restoring to the name of its copy in
+    // the temp folder (DATA.PA1_ to DATA.PA1).
+    return PackForMedium(piece, SavedCharacter(part.mediumName, TempPartName(source.mediumName, i)));
 }
 
 void MakeFolder(const std::string& path)
@@ -325,6 +344,8 @@ std::string DefaultProgramDir()
 void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& warnings)
 {
     const Manifest manifest = ReadManifest(options.manifest);
+    for (const std::string& warning : manifest.warnings)
+        warnings << warning << "\n";
     CheckOutDir(options.outDir);
     const TimeZone zone(options.timeZone);
     const std::vector<std::string> programDirs = options.programDirs.empty() ? std::vector<std::string>{DefaultProgramDir()} : options.programDirs;
@@ -337,16 +358,22 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     Progress progress;
 
     std::vector<Source> sources(manifest.files.size());
+    std::vector<std::string> installNames;
+    for (const ManifestFile& file : manifest.files)
+        installNames.push_back(file.installName);
+    const InstallFolders installFolders(installNames);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         sources[i].file = &manifest.files[i];
         sources[i].where = Where(manifest.name, manifest.files[i].line);
         ReadSource(sources[i], progress, i, sources.size(), geometry, zone);
-        const std::string& install = manifest.files[i].installName;
-        if (install.find('\\') != std::string::npos) {
-            progress.Clear(); // a warning never shares the progress line
-            warnings << sources[i].where << "warning: " << Cp949ToUtf8(install) << " goes into the folder "
-                     << Cp949ToUtf8(install.substr(0, install.rfind('\\')))
-                     << ", which the installation must already have: nothing makes folders\n";
+        // A warning never shares the progress line.
+        if (const std::string warning = installFolders.WarningFor(i); !warning.empty()) {
+            progress.Clear();
+            warnings << sources[i].where << "warning: " << warning << "\n";
+        }
+        if (const std::string warning = PackingGrows(sources[i]); !warning.empty()) {
+            progress.Clear();
+            warnings << sources[i].where << "warning: " << warning << "\n";
         }
     }
     progress.Clear();
@@ -374,7 +401,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         const auto key = std::make_tuple(i, offset, length);
         if (auto it = packedSizes.find(key); it != packedSizes.end())
             return it->second;
-        progress.Show("cutting " + sources[i].mediumName + ": trying " + Grouped(length) + " bytes from " + Grouped(offset));
+        progress.Show("cutting " + sources[i].mediumName + ": trying " + Counted(length, "byte", "bytes") + " from " + Grouped(offset));
         const std::uint64_t size = PackForMedium(sources[i].data.substr(offset, length), '0').size();
         packedSizes[key] = size;
         return size;
@@ -479,7 +506,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const Source& source = sources[i];
         out << "  " << DiskList(plan.files[i]) << ":" << source.mediumName << " > " << Cp949ToUtf8(source.file->installName) << "  "
-            << Grouped(source.data.size()) << " bytes";
+            << Counted(source.data.size(), "byte", "bytes");
         if (source.packed) {
             std::uint64_t packedTotal = 0;
             for (const PlacedPart& part : plan.files[i])
@@ -487,19 +514,19 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
             out << ", packed " << Grouped(packedTotal);
         }
         if (plan.files[i].size() > 1)
-            out << ", in " << plan.files[i].size() << " parts";
+            out << ", in " << Counted(plan.files[i].size(), "part", "parts");
         out << "\n";
     }
     for (int disk = 1; disk <= plan.diskCount; ++disk) {
         const DiskUsage& usage = plan.disks[static_cast<std::size_t>(disk - 1)];
         out << (options.oneDir ? "disk " : "disk") << disk << (options.oneDir ? "" : options.images ? ".img" : "/") << ": "
-            << Grouped(usage.usedBytes) << " bytes";
+            << Counted(usage.usedBytes, "byte", "bytes");
         if (!geometry.Unlimited())
             out << " of " << Grouped(geometry.Clusters() * geometry.clusterSize) << ", " << usage.rootEntries << " of "
                 << geometry.rootEntries << " root entries";
         out << "\n";
     }
-    out << "wrote " << sources.size() << " files on " << plan.diskCount << (plan.diskCount == 1 ? " disk" : " disks") << " into "
+    out << "wrote " << Counted(sources.size(), "file", "files") << " on " << Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks") << " into "
         << options.outDir << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images)" : std::string())
         << "\n";
     if (!options.oneDir)
@@ -541,7 +568,8 @@ const char* const BuildUsage =
     "                      times are its local times, and every new file must be\n"
     "                      dated from 1980 to 2107 in it, as FAT holds them\n"
     "\n"
-    "The manifest format and a full example: docs/makers-guide.md.\n";
+    "The manifest format and a full example: the maker's guide,\n"
+    "%s\n";
 
 bool ParseNumber(const std::string& text, std::uint64_t& value)
 {
@@ -570,7 +598,7 @@ int RunBuild(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf(BuildUsage, DefaultProgramDir().c_str());
+            std::printf(BuildUsage, DefaultProgramDir().c_str(), MakersGuidePath().c_str());
             return 0;
         }
         if (arg == "--one-dir") {

@@ -119,7 +119,7 @@ bool FatDisk::Fits(const std::string& path, std::uint64_t size) const
 void FatDisk::Add(const std::string& path, std::uint64_t size)
 {
     if (!Fits(path, size))
-        throw MediaError("%s (%llu bytes) does not fit the disk", path.c_str(), static_cast<unsigned long long>(size));
+        throw MediaError("%s (%s) does not fit the disk", path.c_str(), Counted(size, "byte", "bytes").c_str());
     Apply(path, size);
 }
 
@@ -196,8 +196,8 @@ public:
         NewDisk();
         for (const FixedFile& file : disk1Files) {
             if (!disks.back().Fits(file.name, file.size))
-                throw MediaError("%s (%llu bytes) does not fit on disk 1 beside the other files that disk 1 must hold",
-                                 file.name.c_str(), static_cast<unsigned long long>(file.size));
+                throw MediaError("%s (%s) does not fit on disk 1 beside the other files that disk 1 must hold",
+                                 file.name.c_str(), Counted(file.size, "byte", "bytes").c_str());
             disks.back().Add(file.name, file.size);
             fresh = false;
         }

@@ -22,6 +22,7 @@
 #include "tools/update-media/Cp949.h"
 #include "tools/update-media/DiskFormat.h"
 #include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/InstallFolders.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
@@ -44,7 +45,7 @@ constexpr const char* InstallDirForPaths = "C:\\App";    // any install folder: 
 constexpr std::size_t LzNameLimit = 128;                 // the LZ library refuses longer names
 constexpr std::size_t ShortMediumPath = 32;              // room left for the drive and folder of a medium
 
-std::string Bytes(std::uint64_t n) { return Grouped(n) + (n == 1 ? " byte" : " bytes"); }
+std::string Bytes(std::uint64_t n) { return Counted(n, "byte", "bytes"); }
 
 // Names in a folder (not below it), as the host gives them.
 std::vector<std::string> NamesIn(const std::string& folder)
@@ -135,8 +136,13 @@ public:
         CheckPrograms();
         if (ParseInfo()) {
             CheckValues();
+            std::vector<std::string> installNames;
             for (std::int32_t i = 0; i < info->entryCount; ++i)
-                CheckEntry(*info->entries[i], i < static_cast<std::int32_t>(entryLines.size()) ? entryLines[static_cast<std::size_t>(i)] : 0);
+                installNames.push_back(InstalledName(*info->entries[i]));
+            const InstallFolders installFolders(installNames);
+            for (std::int32_t i = 0; i < info->entryCount; ++i)
+                CheckEntry(*info->entries[i], i < static_cast<std::int32_t>(entryLines.size()) ? entryLines[static_cast<std::size_t>(i)] : 0,
+                           installFolders.WarningFor(static_cast<std::size_t>(i)));
             CheckDiskOrder();
         }
         progress.Clear();
@@ -488,10 +494,14 @@ private:
         entry.GetPartPaths(part, out, temp, sourceDir, TempDirForPaths);
     }
 
-    void CheckEntry(const FileEntry& entry, int line)
+    static std::string InstalledName(const FileEntry& entry) { return entry.destName[0] != '\0' ? entry.destName : entry.sourceName; }
+
+    // folderWarning: what to say about the folder it goes into, when it is
+    // the first of its folder.
+    void CheckEntry(const FileEntry& entry, int line, const std::string& folderWarning)
     {
         const std::string source = Cp949ToUtf8(entry.sourceName);
-        const std::string installed = entry.destName[0] != '\0' ? entry.destName : entry.sourceName;
+        const std::string installed = InstalledName(entry);
         std::string disks;
         for (int i = 0; i < entry.diskCount; ++i)
             disks += (i ? "+" : "") + std::to_string(entry.disks[i]);
@@ -503,9 +513,8 @@ private:
         if (auto it = installLines.find(installKey); it != installLines.end())
             Warning(At(line), Cp949ToUtf8(installed) + " is installed again (also by line " + std::to_string(it->second) + "): the later file wins");
         installLines[installKey] = line;
-        if (const auto slash = installed.rfind('\\'); slash != std::string::npos)
-            Warning(At(line), Cp949ToUtf8(installed) + " goes into the folder " + Cp949ToUtf8(installed.substr(0, slash)) +
-                                  ", which the installation must already have: nothing makes folders");
+        if (!folderWarning.empty())
+            Warning(At(line), folderWarning);
         for (int i = 0; i < entry.diskCount; ++i)
             diskSequence.push_back({entry.disks[i], line});
 
