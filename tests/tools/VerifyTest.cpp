@@ -428,15 +428,16 @@ TEST_F(MediaSet, KoreanNamesComeOffAnImageAlikeInEveryLocale)
     const std::string image = root + "/img/disk1.img";
     FloppyImage::Make(image, *FindDiskFormat("1.44M"), "TITLE", 1, 0);
     FloppyImage::Fill(image, root + "/set/disk1", 0);
-    for (const char* locale : {"C", "C.UTF-8"}) {
+    // A maker whose every locale variable says C, and one in UTF-8.
+    for (const std::string& locale : {"LANG=C LC_CTYPE=C LC_ALL=C", "LC_ALL=C.UTF-8"}) {
         SCOPED_TRACE(locale);
         std::string output;
-        EXPECT_EQ(RunTool("verify --any-size " + root + "/set", &output, std::string("LC_ALL=") + locale), 0) << output;
+        EXPECT_EQ(RunTool("verify --any-size " + root + "/set", &output, locale), 0) << output;
         EXPECT_EQ(output.find("not used"), std::string::npos) << output;
-        EXPECT_EQ(RunTool("verify --any-size " + root + "/img", &output, std::string("LC_ALL=") + locale), 0) << output;
+        EXPECT_EQ(RunTool("verify --any-size " + root + "/img", &output, locale), 0) << output;
         EXPECT_NE(output.find(u8"line 5: disk 1: 소리\\가.TXT > 가.TXT, 2 bytes"), std::string::npos) << output;
         EXPECT_EQ(output.find("not used"), std::string::npos) << output;
-        EXPECT_EQ(RunTool("check " + image, &output, std::string("LC_ALL=") + locale), 0) << output;
+        EXPECT_EQ(RunTool("check " + image, &output, locale), 0) << output;
         EXPECT_NE(output.find(u8"source   가나.TXT"), std::string::npos) << output;
     }
 }
