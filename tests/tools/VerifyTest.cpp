@@ -429,7 +429,7 @@ TEST_F(MediaSet, KoreanNamesComeOffAnImageAlikeInEveryLocale)
     FloppyImage::Make(image, *FindDiskFormat("1.44M"), "TITLE", 1, 0);
     FloppyImage::Fill(image, root + "/set/disk1", 0);
     // A maker whose every locale variable says C, and one in UTF-8.
-    for (const std::string& locale : {"LANG=C LC_CTYPE=C LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+    for (const char* locale : {"LANG=C LC_CTYPE=C LC_ALL=C", "LC_ALL=C.UTF-8"}) {
         SCOPED_TRACE(locale);
         std::string output;
         EXPECT_EQ(RunTool("verify --any-size " + root + "/set", &output, locale), 0) << output;

@@ -84,7 +84,7 @@ std::vector<std::string> Differences(const std::string& folder, const std::strin
             continue;
         }
         if (copy.size != entry.size) {
-            differences.push_back(shown + " has " + Grouped(copy.size) + " bytes on the image, not " + Grouped(entry.size));
+            differences.push_back(shown + " has " + Counted(copy.size, "byte", "bytes") + " on the image, not " + Grouped(entry.size));
             continue;
         }
         if (ReadHostFile(copy.path) != ReadHostFile(entry.path)) {
