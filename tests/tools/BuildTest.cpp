@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/support/RandomBytes.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/Build.h"
 #include "tools/update-media/DiskFormat.h"
@@ -767,12 +768,7 @@ TEST_F(BuildProject, AnImageOfAnotherFormatThanNotedIsAnError)
 // The command line itself.
 int RunTool(const std::string& arguments, std::string* output = nullptr)
 {
-    // One file per test process: ctest runs the tests side by side.
-    const std::string file = ::testing::TempDir() + "/update-media-output-" + std::to_string(::getpid()) + ".txt";
-    const int status = std::system((std::string(UPDATE_MEDIA) + " " + arguments + " >" + file + " 2>&1").c_str());
-    if (output != nullptr)
-        *output = ReadHost(file);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShell(std::string(UPDATE_MEDIA) + " " + arguments, output);
 }
 
 // pack writes the bytes that build writes for a file packed from the same

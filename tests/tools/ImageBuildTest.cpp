@@ -15,6 +15,7 @@
 
 #include "tests/support/FatRoot.h"
 #include "tests/support/RandomBytes.h"
+#include "tests/support/Shell.h"
 #include "tools/update-media/Build.h"
 #include "tools/update-media/DiskFormat.h"
 #include "tools/update-media/FloppyImage.h"
@@ -46,15 +47,6 @@ std::map<std::string, std::string> Files(const std::string& folder)
     return files;
 }
 
-// Runs a shell command line; its exit status, and what it printed.
-int Shell(const std::string& command, std::string* output = nullptr)
-{
-    const std::string file = ::testing::TempDir() + "/image-build-output-" + std::to_string(::getpid()) + ".txt";
-    const int status = std::system((command + " >" + file + " 2>&1").c_str());
-    if (output != nullptr)
-        *output = ReadAll(file);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A maker's project: programs, new files and a manifest in a fresh folder.
 class ImageProject : public ::testing::Test {
@@ -189,7 +181,7 @@ TEST_F(ImageProject, AFailedBuildLeavesTheOutputFolderAsItFoundIt)
     const std::string tool = std::string(UPDATE_MEDIA) + " build " + root + "/m.txt ";
     for (const std::string out : {"empty", "missing", "not/yet/there"}) {
         std::string output;
-        EXPECT_EQ(Shell("PATH=/nonexistent " + tool + root + "/" + out + " --images --programs " + root + "/progs", &output), 1) << out;
+        EXPECT_EQ(RunShell("PATH=/nonexistent " + tool + root + "/" + out + " --images --programs " + root + "/progs", &output), 1) << out;
         EXPECT_NE(output.find("mformat is not installed"), std::string::npos) << output;
     }
     EXPECT_TRUE(fs::is_empty(root + "/empty"));
@@ -251,8 +243,8 @@ TEST_F(ImageProject, TheSameInputGivesTheSameImagesWhateverTheMakersSettings)
     std::ofstream(hostile + "/.mtoolsrc") << "MTOOLS_NO_VFAT=1\nMTOOLS_NAME_NUMERIC_TAIL=0\nmtools_lower_case=1\ndefault_codepage=437\n";
     const std::string build = std::string(UPDATE_MEDIA) + " build " + root + "/m.txt --images --programs " + root + "/progs --disk 720K ";
     std::string output;
-    ASSERT_EQ(Shell("env -i PATH=\"$PATH\" TZ=UTC HOME=" + root + " LC_ALL=C " + build + root + "/plain", &output), 0) << output;
-    ASSERT_EQ(Shell("env -i PATH=\"$PATH\" TZ=America/New_York HOME=" + hostile + " MTOOLSRC=" + hostile +
+    ASSERT_EQ(RunShell("env -i PATH=\"$PATH\" TZ=UTC HOME=" + root + " LC_ALL=C " + build + root + "/plain", &output), 0) << output;
+    ASSERT_EQ(RunShell("env -i PATH=\"$PATH\" TZ=America/New_York HOME=" + hostile + " MTOOLSRC=" + hostile +
                         "/.mtoolsrc MTOOLS_NO_VFAT=1 MTOOLS_NAME_NUMERIC_TAIL=0 MTOOLS_LOWER_CASE=1 DEFAULT_CODEPAGE=437 "
                         "MTOOLS_DIR_LEN=2 MTOOLS_NFATS=1 LC_ALL=POSIX " + build + root + "/hostile-home",
                     &output),
@@ -268,9 +260,9 @@ TEST_F(ImageProject, TheSameInputGivesTheSameImagesWhateverTheMakersSettings)
 
     // The system-wide /etc/mtools.conf, swapped for a hostile one in a
     // mount namespace of the build's own: the machine's file stays as it is.
-    if (Shell("unshare -rm true") != 0)
+    if (RunShell("unshare -rm true") != 0)
         GTEST_SKIP() << "no user and mount namespaces here (unshare -rm): /etc/mtools.conf is not tried";
-    ASSERT_EQ(Shell("unshare -rm sh -c 'mount --bind " + hostile + "/.mtoolsrc /etc/mtools.conf && " + build + root + "/hostile-system'",
+    ASSERT_EQ(RunShell("unshare -rm sh -c 'mount --bind " + hostile + "/.mtoolsrc /etc/mtools.conf && " + build + root + "/hostile-system'",
                     &output),
               0)
         << output;
@@ -315,9 +307,9 @@ TEST_F(ImageProject, FatTimesAreTheUsersLocalTimesAndTheNoteNamesTheirZone)
 TEST(ImageBuildCommand, TheTimeZoneOption)
 {
     std::string output;
-    EXPECT_EQ(Shell(std::string(UPDATE_MEDIA) + " build m o --time-zone", &output), 2);
+    EXPECT_EQ(RunShell(std::string(UPDATE_MEDIA) + " build m o --time-zone", &output), 2);
     EXPECT_NE(output.find("--time-zone needs a value"), std::string::npos) << output;
-    EXPECT_EQ(Shell(std::string(UPDATE_MEDIA) + " build --help", &output), 0);
+    EXPECT_EQ(RunShell(std::string(UPDATE_MEDIA) + " build --help", &output), 0);
     EXPECT_NE(output.find("--time-zone ZONE"), std::string::npos) << output;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/support/RandomBytes.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/Build.h"
 #include "tools/update-media/BuildPack.h"
@@ -372,15 +373,7 @@ TEST_F(BuiltSet, OneFolder)
 // environment: "NAME=value ..." set for the tool alone.
 int RunTool(const std::string& arguments, std::string* output = nullptr, const std::string& environment = "")
 {
-    const std::string file = ::testing::TempDir() + "/update-media-verify.txt";
-    const int status = std::system(("env " + environment + " " + UPDATE_MEDIA + " " + arguments + " >" + file + " 2>&1").c_str());
-    if (output != nullptr) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        *output = bytes.str();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShell("env " + environment + " " + UPDATE_MEDIA + " " + arguments, output);
 }
 
 TEST_F(BuiltSet, DisksAreCheckedAgainstTheDisksBuildPlannedFor)
