@@ -6,6 +6,8 @@ import shutil
 import struct
 import subprocess
 
+from infofile import InfoFile
+
 MACHINES = {0x14C: "i686", 0x8664: "x86_64"}
 
 
@@ -36,9 +38,46 @@ def disk_number(name, suffix):
     return int(match.group(1)) if match else None
 
 
+DEFAULT_ZONE = "Asia/Seoul"
+ZONE_FOLDERS = ("/usr/share/zoneinfo", "/usr/lib/zoneinfo", "/usr/share/lib/zoneinfo")
+
+
+class TrialSet:
+    """The set's disks as folders: disk(n) is the folder that holds disk n
+    (the one folder of a one-folder set holds every disk); zone is the time
+    zone of the users, in which a floppy image's times are read."""
+
+    def __init__(self, folders, one_folder, zone):
+        self.folders = folders
+        self.one_folder = one_folder
+        self.zone = zone
+
+    def disk(self, number):
+        return self.folders[1] if self.one_folder else self.folders.get(number)
+
+
+def users_zone(out_dir):
+    """The time-zone line of build's note of the disks (disk-format.txt, read
+    as a person may have edited it), else Asia/Seoul; refused when this
+    system does not know the zone."""
+    zone = DEFAULT_ZONE
+    note = find_name(out_dir, "disk-format.txt")
+    if note is not None:
+        with open(note, "rb") as f:
+            text = f.read().decode("utf-8-sig", errors="replace")
+        for line in text.splitlines():
+            key, equals, value = line.partition("=")
+            if equals and key.strip().lower() == "time-zone" and value.strip():
+                zone = value.strip()
+    if not any(os.path.isfile(os.path.join(folder, zone)) for folder in ZONE_FOLDERS) or ".." in zone:
+        raise TrialError("the users' time zone '%s' (disk-format.txt) is not known to this system: "
+                         "install its time zone data (Debian: apt-get install tzdata)" % zone)
+    return zone
+
+
 def read_set(out_dir, work):
-    """The set's disks as folders {number: folder}: build's disk folders as
-    they are, its floppy images unpacked with mtools (times kept), or the one
+    """The set as build wrote it: its disk folders as they are, its floppy
+    images unpacked with mtools (times read in the users' zone), or the one
     folder of a one-folder set."""
     if not os.path.isdir(out_dir):
         raise TrialError("'%s' is not a folder" % out_dir)
@@ -51,40 +90,51 @@ def read_set(out_dir, work):
             images[disk_number(name, ".img")] = path
     if folders and images:
         raise TrialError("'%s' holds both disk folders and disk images: give a folder with one kind" % out_dir)
+    zone = users_zone(out_dir)
     if images:
         mcopy = find_program("mcopy", "install mtools to read disk images (Debian: apt-get install mtools)")
+        # FAT keeps local times: read them as the users' system does. Long
+        # names come out as UTF-8, whatever the maker's locale.
+        environment = dict(os.environ, TZ=zone, LC_ALL="C.UTF-8")
         for number, image in sorted(images.items()):
             folder = os.path.join(work, "images", str(number))
             os.makedirs(folder)
-            result = subprocess.run([mcopy, "-s", "-m", "-n", "-i", image, "::*", folder + "/"],
+            result = subprocess.run([mcopy, "-s", "-m", "-n", "-i", image, "::*", folder + "/"], env=environment,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             if result.returncode != 0:
                 raise TrialError("cannot read the disk image '%s': %s" % (
                     image, result.stdout.decode(errors="replace").strip()))
             folders[number] = folder
-    if not folders and find_name(out_dir, "Corvell.fix") is not None:
+    one_folder = not folders and find_name(out_dir, "Corvell.fix") is not None
+    if one_folder:
         folders[1] = out_dir  # a one-folder set (build --one-dir): every disk at once
     if 1 not in folders:
         raise TrialError("'%s' holds no disk 1 (a folder disk1 or an image disk1.img, as build writes them) "
                          "and no Corvell.fix of a one-folder set" % out_dir)
-    return folders
+    return TrialSet(folders, one_folder, zone)
 
 
 def read_info(disk1):
-    """The keys of the set's info file ({"APPNAME": ..., ...}), read as the engine reads them."""
+    """The set's info file, read as the engine reads it."""
     path = find_name(disk1, "Corvell.fix")
     if path is None:
         raise TrialError("disk 1 holds no Corvell.fix: is it a set made by update-media build?")
-    keys = {}
     with open(path, "rb") as f:
-        for raw in f.read().split(b"\n"):
-            line = raw.decode("cp949", errors="replace").strip("\r")
-            fields = line.split("=")
-            if len(fields) >= 2 and not line.lstrip().startswith(";"):
-                key = fields[0].strip().upper()
-                if key in ("APPNAME", "REGISTRY", "ZELVANREGISTRY", "MODE"):
-                    keys[key] = fields[1].strip()
-    return keys
+        return InfoFile(f.read())
+
+
+def find_path(root, windows_name):
+    """The host path of a Windows path below root (backslashes, code page 949
+    bytes), each name found without regard to case as Wine finds it; None
+    when a part is missing."""
+    path = root
+    for part in windows_name.decode("cp949", errors="replace").split("\\"):
+        if not os.path.isdir(path):
+            return None
+        path = find_name(path, part)
+        if path is None:
+            return None
+    return path
 
 
 def machine_of(path):
