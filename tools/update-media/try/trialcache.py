@@ -89,6 +89,11 @@ class TrialCache:
         files = listing(template)
         return all(files.get(name) == size for name, size in recorded.get("files", {}).items())
 
+    def mark_ready(self, template):
+        """Stamps the template with this Wine's version and every file's size."""
+        with open(os.path.join(self.folder, STAMP), "w") as f:
+            json.dump({"stamp": self.stamp(), "files": listing(template)}, f)
+
     def copy_template(self, path, display, processes, log):
         """A prefix of its own for one trial, copied from the template, which
         is made first when it is missing, from another Wine or damaged."""
@@ -107,8 +112,7 @@ class TrialCache:
                     winelab.Prefix(template).stop()
                     shutil.rmtree(template)
                 os.rename(making, template)
-                with open(os.path.join(self.folder, STAMP), "w") as f:
-                    json.dump({"stamp": self.stamp(), "files": listing(template)}, f)
+                self.mark_ready(template)
             processes.watch(path)
             return winelab.copy_prefix(template, path, display)
 
