@@ -14,6 +14,7 @@ import tempfile
 import winelab
 
 STAMP = "template.ready"
+KEPT = "kept"  # in a trial's work folder kept for the maker (--keep): never swept
 
 
 def default_folder():
@@ -130,10 +131,16 @@ class TrialCache:
             except OSError:
                 continue  # a trial at work
             with lock:
+                if os.path.exists(os.path.join(folder, KEPT)):
+                    continue
                 prefix = os.path.join(folder, "prefix")
                 if os.path.isdir(prefix):
                     processes.end_server(prefix)
                 shutil.rmtree(folder, ignore_errors=True)
+
+    @staticmethod
+    def keep(folder):
+        open(os.path.join(folder, KEPT), "w").close()
 
     def new_trial(self):
         """A work folder for one trial, locked while the trial runs."""

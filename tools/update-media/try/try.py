@@ -122,6 +122,7 @@ def trial(options):
         finally:
             processes.close()
             if options.keep:
+                cache.keep(work)
                 print("   work folder kept: %s" % work)
             else:
                 shutil.rmtree(work, ignore_errors=True)
