@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """update-media try: applies built media under Wine, headless, as a user would.
 
-The set's own programs (disk 1's Corvell.exe and Brevant.bin) run in a fresh
-Wine prefix with the Korean locale (code page 949), the set's disk 1 in drive
-A:, and an installation recorded under the set's REGISTRY name. A driver
-program answers every box and dialog: by default Yes to every question, OK
-to every notice, and the disk asked for inserted at every disk prompt; or
-from an answers file. Afterwards it shows the installed files, the temp
-folder and what is scheduled for the restart.
+The set's own programs (disk 1's Corvell.exe and Brevant.bin) run in a Wine
+prefix of their own with the Korean locale (code page 949), copied from a
+template kept in the cache folder, the set's disk 1 in drive A:, and an
+installation recorded under the set's REGISTRY name. A driver program
+answers every box and dialog: by default Yes to every question, OK to every
+notice, and the disk asked for inserted at every disk prompt; or from an
+answers file. Afterwards it shows the installed files, the temp folder and
+what is scheduled for the restart, and compares every installed file with
+what the set installs.
 
 The update-media tool starts this script with the drivers it found
-(--driver, one per Windows build).
+(--driver, one per Windows build) and itself (--update-media), whose expand
+unpacks the set's packed files.
 """
 import argparse
 import os
