@@ -59,8 +59,10 @@ TEST(Plan, DirectoryEntriesOfANameAsFatCountsThem)
     const std::pair<const char*, int> cases[] = {
         {"README.TXT", 1},  {"README", 1},       {"A", 1},         {"DATA.PA_", 1},
         {"DATA.PA1_", 2},   // a four-letter extension needs a long name
-        {"readme.txt", 2},  // so does lower case
-        {"Corvell.exe", 2}, {"disk1.fix", 2},    {"A.B.C", 2},     {"ABCDEFGHI", 2},
+        {"readme.txt", 1},  // lower case alone: the entry's case flags hold it
+        {"Corvell.exe", 2}, {"disk1.fix", 1},    {"A.B.C", 2},     {"ABCDEFGHI", 2},
+        {"IT'S00.WAV", 2},  // mtools gives an apostrophe a long name
+        {"README.txt", 1},  {"README.tXt", 2},   {"AB.", 1},       {"README.TXT ", 1}, // mtools drops the blank
         {"ABCDEFGHIJKLM", 2}, {"ABCDEFGHIJKLMN", 3}, {"MY FILE.TXT", 2},
         {"\xED\x95\x9C.TXT", 2}, // UTF-8: one character
     };
@@ -197,16 +199,16 @@ TEST(Plan, ManySmallFilesFillTheRootThenTheNextDisk)
         inputs.push_back(Plain("F" + std::to_string(i) + ".DAT", 100));
     const DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking);
     EXPECT_EQ(plan.diskCount, 2);
-    // disk 1: the volume label, and its marker and the three programs take
-    // 8 entries (long names).
+    // disk 1: the volume label, and its marker (a short name in lower case)
+    // and the three programs (long names) take 7 entries.
     int onDisk1 = 0;
     for (const auto& parts : plan.files) {
         ASSERT_EQ(parts.size(), 1u); // never split: each fits a fresh disk whole
         onDisk1 += parts[0].disk == 1;
     }
-    EXPECT_EQ(onDisk1, 224 - 1 - 8);
+    EXPECT_EQ(onDisk1, 224 - 1 - 7);
     EXPECT_EQ(plan.disks[0].rootEntries, 224);
-    EXPECT_EQ(plan.disks[1].rootEntries, 1 + 2 + (400 - onDisk1));
+    EXPECT_EQ(plan.disks[1].rootEntries, 1 + 1 + (400 - onDisk1));
 }
 
 TEST(Plan, AFileInAFolderIsNeverSplit)
@@ -503,13 +505,14 @@ TEST_F(BuildProject, ManySmallFilesGoOnAsManyDisksAsTheirEntriesNeed)
     }
     Build(manifest);
     const std::vector<std::string> files = OutFiles();
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 1 - 8) + 1);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 6, "disk2/") == 0; }), 300 - (224 - 1 - 7) + 1);
     for (int i = 0; i < 300; ++i) {
-        const std::string disk = i < 224 - 1 - 8 ? "disk1/" : "disk2/";
+        const std::string disk = i < 224 - 1 - 7 ? "disk1/" : "disk2/";
         EXPECT_EQ(Out(disk + "F" + std::to_string(i) + ".TXT"), "file " + std::to_string(i)) << i;
     }
-    const std::string warned = warnings.str();
-    EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 300); // each goes into DATA
+    // Said once for the folder, not once a file.
+    EXPECT_EQ(warnings.str(), root + "/m.txt:3: warning: DATA\\FILE0.TXT and 299 more files go into the folder DATA, which the "
+                                     "installation must already have: nothing makes folders\n");
 }
 
 TEST_F(BuildProject, TheSameInputGivesTheSameMedia)
@@ -613,6 +616,41 @@ TEST_F(BuildProject, AutoPacksOnlyWhereItSavesRoom)
     EXPECT_TRUE(OutExists("disk1/TINY.TXT")); // one cluster either way
 }
 
+TEST_F(BuildProject, PackingThatGrowsAFileIsSaid)
+{
+    Write("new/noise", Random(40000, 8));
+    Write("new/text", Text(40000));
+    Build("yes new/noise > NOISE.BIN\nyes new/text > TEXT.TXT\nauto new/noise > AUTO.BIN\nyes new/noise > SETUP.EXE > SETUP.EX_\n");
+    const std::string noise = std::to_string(Out("disk1/NOISE.BI_").size());
+    const std::string grown = noise.substr(0, noise.size() - 3) + "," + noise.substr(noise.size() - 3);
+    EXPECT_EQ(warnings.str(), root + "/m.txt:3: warning: new/noise does not pack: packed, it grows from 40,000 to " + grown +
+                                  " bytes; 'auto' would copy it as it is\n" + root +
+                                  "/m.txt:6: warning: new/noise does not pack: packed, it grows from 40,000 to " + grown +
+                                  " bytes, and its medium name SETUP.EX_ ends in '_', so it must be packed\n");
+}
+
+TEST_F(BuildProject, WhatTheManifestReaderSaysIsShown)
+{
+    Write("new/a", "a");
+    folder.Write("C:\\proj\\m.txt", "APPNAME = T  # my app\nREGISTRY = R\nno new/a > A.TXT\n");
+    options.manifest = root + "/m.txt";
+    options.outDir = root + "/out";
+    BuildMedia(options, report, warnings);
+    EXPECT_NE(warnings.str().find(root + "/m.txt:1: warning: the value of APPNAME is 'T  # my app'"), std::string::npos) << warnings.str();
+}
+
+TEST_F(BuildProject, CountsOfOneAreSingular)
+{
+    Write("new/a", "a");
+    Build("no new/a > A.TXT\n");
+    EXPECT_NE(report.str().find("  1:A.TXT > A.TXT  1 byte\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("wrote 1 file on 1 disk into "), std::string::npos) << report.str();
+    Write("new/b", "bb");
+    Build("no new/a > A.TXT\nno new/b > B.TXT\n", "two");
+    EXPECT_NE(report.str().find("  1:B.TXT > B.TXT  2 bytes\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("wrote 2 files on 1 disk into "), std::string::npos) << report.str();
+}
+
 TEST_F(BuildProject, AForgottenArrowIsPointedOut)
 {
     Write("new/data.pak", "data");
@@ -680,10 +718,11 @@ TEST_F(BuildProject, ImagesHoldWhatTheDiskFoldersHoldWithTheirTimes)
                 inFolder[fs::relative(entry.path(), diskFolder).string()] = ReadHost(entry.path().string());
         EXPECT_EQ(ImageFiles(image), inFolder) << disk;
     }
-    // The files keep their times (FAT holds them to two seconds).
+    // The files keep their times (FAT holds them to two seconds), read in
+    // the users' zone that they were written in.
     {
         ScratchFolder work;
-        FloppyImage::Extract(root + "/images/disk3.img", work.Path());
+        FloppyImage::Extract(root + "/images/disk3.img", work.Path(), TimeZone(TimeZone::UsersDefault));
         const auto time = [](const std::string& path) { return fs::last_write_time(path).time_since_epoch(); };
         const auto difference = time(work.Path() + "/SOUND/VOICE.DAT") - time(root + "/folders/disk3/SOUND/VOICE.DAT");
         EXPECT_LE(std::chrono::duration_cast<std::chrono::seconds>(difference < difference.zero() ? -difference : difference).count(), 2);
@@ -736,11 +775,34 @@ int RunTool(const std::string& arguments, std::string* output = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// pack writes the bytes that build writes for a file packed from the same
+// name on the medium, in any case: the header keeps the character the '_'
+// took the place of, in the case of the name on the medium.
+TEST_F(BuildProject, PackGivesTheBytesBuildWrites)
+{
+    Write("new/main.exe", Text(20000));
+    Write("new/readme", Text(3000));
+    Write("new/Setup.exe", Text(4000));
+    Build("yes new/main.exe > MAIN.EXE\nyes new/readme > README\nyes new/Setup.exe > SETUP.EXE > SETUP.EX_\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"main.exe", "MAIN.EX_"}, {"readme", "README_"}, {"Setup.exe", "SETUP.EX_"}};
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(out);
+        std::string output;
+        EXPECT_EQ(RunTool("pack " + root + "/new/" + in + " " + root + "/" + out, &output), 0) << output;
+        EXPECT_TRUE(ReadHost(root + "/" + out) == Out(std::string("disk1/") + out));
+    }
+    EXPECT_EQ(Out("disk1/MAIN.EX_")[9], 'E');
+    EXPECT_EQ(Out("disk1/README_")[9], '\0');
+}
+
 TEST(BuildCommand, HelpUsageAndErrors)
 {
     std::string output;
     EXPECT_EQ(RunTool("build --help", &output), 0);
     EXPECT_NE(output.find("usage: update-media build MANIFEST OUTDIR"), std::string::npos);
+    // The guide it points to is there: in the source tree, for a tool not installed.
+    EXPECT_NE(output.find(std::string("the maker's guide,\n") + ZEMA_SOURCE_DIR + "/docs/makers-guide.md\n"), std::string::npos) << output;
     EXPECT_NE(output.find("--disk-size BYTES"), std::string::npos);
     EXPECT_EQ(RunTool("build only-one", &output), 2);
     EXPECT_EQ(RunTool("build m o --disk-size 12x", &output), 2);
@@ -781,8 +843,12 @@ TEST(BuildCommand, AnInstalledToolFindsItsProgramsBesideItself)
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadHost(p + "/output.txt");
     EXPECT_EQ(ReadHost(p + "/out/disk1/Corvell.exe"), "installed launcher");
     EXPECT_EQ(ReadHost(p + "/out/disk1/Brevant.bin"), "installed engine");
+    fs::create_directories(p + "/share/doc/zema-update");
+    std::ofstream(p + "/share/doc/zema-update/makers-guide.md") << "# the guide\n";
     std::system((p + "/bin/update-media build --help >" + p + "/help.txt").c_str());
     EXPECT_NE(ReadHost(p + "/help.txt").find(p + "/share/zema-update"), std::string::npos) << ReadHost(p + "/help.txt");
+    // The guide installed with it, not the one of the source tree.
+    EXPECT_NE(ReadHost(p + "/help.txt").find(p + "/share/doc/zema-update/makers-guide.md\n"), std::string::npos) << ReadHost(p + "/help.txt");
 
     EXPECT_EQ(RunTool("--version", &output), 0);
     EXPECT_EQ(output.rfind("update-media ", 0), 0u) << output;

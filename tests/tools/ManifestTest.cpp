@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/update-media/Manifest.h"
 #include "tools/update-media/MediaError.h"
@@ -59,6 +60,26 @@ TEST(Manifest, ReadsValuesAndFileLines)
 
     EXPECT_EQ(manifest.files[3].sourcePath, "base/new/my file.txt"); // blanks inside names stay
     EXPECT_EQ(manifest.files[3].installName, "MY FILE.TXT");
+}
+
+// The info file has no comments at the end of a line: the engine shows
+// (or looks up) the whole value, so what looks like a comment is said.
+TEST(Manifest, AValueThatLooksLikeItEndsInACommentIsSaid)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"T  # my app", true}, {"T ; my app", true},   {"T #", true},
+        {"C# Tools", false},   {"T#1", false},         {"T;1", false},       {"#1 Title", false},
+    };
+    for (const auto& [value, warned] : cases) {
+        const Manifest manifest = ParseManifest(std::string("APPNAME = ") + value + "\nREGISTRY = App\n", "m.txt", "");
+        EXPECT_EQ(manifest.appName.text, value); // carried whole all the same
+        if (warned)
+            EXPECT_EQ(manifest.warnings, std::vector<std::string>{std::string("m.txt:1: warning: the value of APPNAME is '") + value +
+                                                                  "': a comment must stand on a line of its own, and the info file carries the whole value"});
+        else
+            EXPECT_TRUE(manifest.warnings.empty()) << value;
+    }
+    EXPECT_EQ(ParseManifest("APPNAME = T\nREGISTRY = App # id\n", "m.txt", "").warnings.size(), 1u);
 }
 
 TEST(Manifest, OptionalKeysMayBeLeftOut)

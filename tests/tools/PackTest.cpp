@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/SzddReference.h"
+#include "tools/update-media/BuildPack.h"
 #include "tools/update-media/SzddPacker.h"
 
 namespace {
@@ -86,6 +87,33 @@ TEST(Pack, WritesWhatEveryExpanderReadsAlike)
         // Never larger than the same data as literals.
         EXPECT_LE(packed.size(), szdd::kHeaderSize + data.size() + (data.size() + 7) / 8);
     }
+}
+
+TEST(Pack, TheSavedCharacterRestoresTheNameThePackedFileStandsFor)
+{
+    const struct Case {
+        const char* packed;
+        const char* from;
+        char saved;
+    } cases[] = {
+        {"MAIN.EX_", "MAIN.EXE", 'E'},
+        {"MAIN.EX_", "main.exe", 'E'},  // in the case of the name on the medium
+        {"main.ex_", "MAIN.EXE", 'e'},
+        {"main.eX_", "main.exe", 'E'},  // the letter it follows counts
+        {"DATA.12_", "data.12a", 'A'},  // no letter in the extension: the last letter before it
+        {"A.12_", "A.123", '3'},
+        {"SUB\\9.12_", "9.123", '3'}, // a folder's letters do not count
+        {"README_", "README", 0},       // the '_' took no character's place
+        {"README_", "readme", 0},
+        {"X.C_", "X.C", 0},
+        {"DATA.PA1_", "DATA.PA1", 0},   // a part expands to its temp name
+        {"MAIN.EXE", "MAIN.EXE", 0},    // not a packed name
+        {"MAIN.EX_", "", 0},
+        {"X.DA_", "\xEA\xB0\x80", 0},  // not printable ASCII
+        {"SETUP.EX_", "SETUP.EX_", '_'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SavedCharacter(c.packed, c.from), c.saved) << c.packed << " from " << c.from;
 }
 
 TEST(Pack, FindsTheMatchesThatMatter)
@@ -191,6 +219,8 @@ TEST_F(PackCommand, ExpandIsStricterThanThePlatform)
          "' is packed by an unknown method"},
         {"a file that is not packed", "plain text", 0, "' is not packed: copied unchanged"},
         {"exactly the length", header + length(3) + "\x07" "abc", 0, ""},
+        {"one byte missing", header + length(1), 1, "' ends before the length in its header (0 of 1 byte)"},
+        {"one byte too many", header + length(0) + "\x01" "a", 1, "' runs past the length in its header (1 byte, the header says 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

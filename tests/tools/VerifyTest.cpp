@@ -145,6 +145,20 @@ TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
     }
 }
 
+TEST_F(MediaSet, AFolderTheInstallationMustHaveIsSaidOnce)
+{
+    // SUB and sub are one folder at the user's; SUB\C is another.
+    Medium("1:A.DAT>SUB\\A.DAT\r\n1:B.DAT>sub\\B.DAT\r\n1:C.DAT>SUB\\C\\C.DAT\r\n1:D.DAT>D.DAT\r\n");
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"})
+        Write(std::string("set/disk1/") + name, name);
+    const VerifyResult result = Verify();
+    EXPECT_EQ(result.errors, 0) << problems.str();
+    EXPECT_EQ(result.warnings, 2) << problems.str();
+    EXPECT_TRUE(Said("Corvell.fix:4: warning: SUB\\A.DAT and 1 more file go into the folder SUB, which the installation must already have"))
+        << problems.str();
+    EXPECT_TRUE(Said("Corvell.fix:6: warning: SUB\\C\\C.DAT goes into the folder SUB\\C,")) << problems.str();
+}
+
 TEST_F(MediaSet, TheStartingDiskNeedsTheProgramsAndARegistryName)
 {
     Write("set/disk1/Corvell.fix", "APPNAME=Title\r\n");
@@ -202,8 +216,8 @@ TEST_F(MediaSet, FoldersThatAreNoMediaSet)
     Write("blank/disk1.img", "");
     FloppyImage::Make(root + "/blank/disk1.img", *FindDiskFormat("720K"), "BLANK", 1, 0);
     const std::pair<const char*, const char*> images[] = {
-        {"images", "/images/disk1.img :: failed"},
-        {"images/disk1.img", "/images/disk1.img :: failed"},
+        {"images", "/images/disk1.img: mdir failed"},
+        {"images/disk1.img", "/images/disk1.img: mdir failed"},
         {"blank", "/blank: no disk image holds Corvell.fix"},
     };
     for (const auto& image : images) {
@@ -215,6 +229,44 @@ TEST_F(MediaSet, FoldersThatAreNoMediaSet)
         } catch (const MediaError& error) {
             EXPECT_NE(std::string(error.message).find(image.second), std::string::npos) << error.message;
         }
+    }
+}
+
+// Korean names: the info file gives them in code page 949, the disks hold
+// them in UTF-8 (as Wine's Unix side and mtools spell them).
+TEST_F(MediaSet, NamesOnTheDiskAreFoundAsTheEngineFindsThem)
+{
+    struct Case {
+        std::string line;           // in code page 949
+        std::string onDisk;         // host name under disk1 (bytes)
+        std::string expected;       // in what verify says ("" : nothing)
+        bool error;
+    };
+    const Case cases[] = {
+        {"1:가나.TXT>가나.TXT", u8"가나.TXT", "", false},
+        {"1:가나.TXT", u8"가나.txt", "", false},
+        {"1:소리\\가.TXT>가.TXT", u8"소리/가.TXT", "", false},
+        {"1:가.TXT", u8"나.TXT", u8"Corvell.fix:4: error: 가.TXT is not on disk 1", true},
+        // The name written in code page 949 bytes: Wine reads another name there.
+        {"1:가나.TXT", "가나.TXT", u8"가나.TXT is not on disk 1 (" , true},
+        {"1:가나.TXT", "가나.TXT", "a file there has the name in code page 949 bytes, which Wine reads as another name", true},
+        {"1:가나.TXT", "가나.TXT", u8"disk1/가나.TXT (a name in code page 949 bytes, not UTF-8) is not used by the update", true},
+        // Bytes that are no code page 949 text name no file.
+        {"1:\x80" "A.TXT", "\x80" "A.TXT", "the name is not code page 949 text, so no file can have it", true},
+        {"1:A.TXT", "\xFF.TXT", "disk1/\\xFF.TXT (a name that is not UTF-8) is not used by the update", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        fs::remove_all(root + "/set");
+        Medium(c.line + "\r\n");
+        Write("set/disk1/" + c.onDisk, "data");
+        const VerifyResult result = Verify();
+        EXPECT_EQ(result.errors > 0, c.error) << problems.str();
+        const std::string said = problems.str() + out.str();
+        if (c.expected.empty())
+            EXPECT_EQ(said.find("not used"), std::string::npos) << said;
+        else
+            EXPECT_NE(said.find(c.expected), std::string::npos) << said;
     }
 }
 
@@ -317,10 +369,11 @@ TEST_F(BuiltSet, OneFolder)
 
 // ---- the command line ----------------------------------------------------------------
 
-int RunTool(const std::string& arguments, std::string* output = nullptr)
+// environment: "NAME=value ..." set for the tool alone.
+int RunTool(const std::string& arguments, std::string* output = nullptr, const std::string& environment = "")
 {
     const std::string file = ::testing::TempDir() + "/update-media-verify.txt";
-    const int status = std::system((std::string(UPDATE_MEDIA) + " " + arguments + " >" + file + " 2>&1").c_str());
+    const int status = std::system(("env " + environment + " " + UPDATE_MEDIA + " " + arguments + " >" + file + " 2>&1").c_str());
     if (output != nullptr) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;
@@ -361,6 +414,32 @@ TEST_F(BuiltSet, DisksAreCheckedAgainstTheDisksBuildPlannedFor)
     verify.dirs = {root + "/out"};
     verify.readNote = true;
     EXPECT_THROW(VerifyMedia(verify, out, problems), MediaError);
+}
+
+// The same disk as a folder and as an image (which holds long names in
+// UTF-16): the names read alike whatever the locale the tool runs in
+// (mtools alone gives __.TXT under C).
+TEST_F(MediaSet, KoreanNamesComeOffAnImageAlikeInEveryLocale)
+{
+    Medium("1:가나.TXT>가나.TXT\r\n1:소리\\가.TXT>가.TXT\r\n");
+    Write(u8"set/disk1/가나.TXT", "ga na");
+    Write(u8"set/disk1/소리/가.TXT", "ga");
+    fs::create_directories(root + "/img");
+    const std::string image = root + "/img/disk1.img";
+    FloppyImage::Make(image, *FindDiskFormat("1.44M"), "TITLE", 1, 0);
+    FloppyImage::Fill(image, root + "/set/disk1", 0);
+    // A maker whose every locale variable says C, and one in UTF-8.
+    for (const char* locale : {"LANG=C LC_CTYPE=C LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        std::string output;
+        EXPECT_EQ(RunTool("verify --any-size " + root + "/set", &output, locale), 0) << output;
+        EXPECT_EQ(output.find("not used"), std::string::npos) << output;
+        EXPECT_EQ(RunTool("verify --any-size " + root + "/img", &output, locale), 0) << output;
+        EXPECT_NE(output.find(u8"line 5: disk 1: 소리\\가.TXT > 가.TXT, 2 bytes"), std::string::npos) << output;
+        EXPECT_EQ(output.find("not used"), std::string::npos) << output;
+        EXPECT_EQ(RunTool("check " + image, &output, locale), 0) << output;
+        EXPECT_NE(output.find(u8"source   가나.TXT"), std::string::npos) << output;
+    }
 }
 
 TEST_F(MediaSet, CommandExitStatus)

@@ -15,12 +15,16 @@
 #include "tools/update-media/Cp949.h"
 #include "tools/update-media/DiskFormat.h"
 #include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/InstallFolders.h"
+#include "tools/update-media/MakersGuide.h"
 #include "tools/update-media/Manifest.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
+#include "tools/update-media/OutputFolder.h"
 #include "tools/update-media/Progress.h"
 #include "tools/update-media/ScratchFolder.h"
+#include "tools/update-media/TimeZone.h"
 #include "tools/update-media/Verify.h"
 
 #ifdef _WIN32
@@ -154,6 +158,16 @@ std::string FindProgram(const std::vector<std::string>& dirs, const char* name, 
                      name, looked.c_str(), subfolder);
 }
 
+// A new file's time goes onto the medium and, through the engine, onto the
+// user's drive: a FAT drive holds local times from 1980 to 2107 alone.
+void CheckFatTime(const std::string& where, const std::string& path, const HostTime& time, const TimeZone& zone)
+{
+    if (!zone.FatHolds(time.seconds))
+        throw MediaError("%s%s is dated %s, which a FAT disk cannot hold (its times run from 1980 to 2107 in local time): "
+                         "give the file a time within those years",
+                         where.c_str(), path.c_str(), zone.Describe(time.seconds).c_str());
+}
+
 Program ReadProgram(const std::vector<std::string>& dirs, const char* name, const char* subfolder)
 {
     Program program;
@@ -164,7 +178,8 @@ Program ReadProgram(const std::vector<std::string>& dirs, const char* name, cons
     return program;
 }
 
-void ReadSource(Source& source, Progress& progress, std::size_t index, std::size_t count, const DiskGeometry& geometry)
+void ReadSource(Source& source, Progress& progress, std::size_t index, std::size_t count, const DiskGeometry& geometry,
+                const TimeZone& zone)
 {
     const ManifestFile& file = *source.file;
     try {
@@ -186,6 +201,7 @@ void ReadSource(Source& source, Progress& progress, std::size_t index, std::size
             throw MediaError("%s is larger than 4 GB, more than the engine handles", file.sourcePath.c_str());
         source.data = ReadHostFile(file.sourcePath);
         source.time = HostWriteTime(file.sourcePath);
+        CheckFatTime("", file.sourcePath, source.time, zone);
     } catch (const MediaError& error) {
         throw MediaError("%s%s", source.where.c_str(), error.message);
     }
@@ -197,14 +213,30 @@ void ReadSource(Source& source, Progress& progress, std::size_t index, std::size
                          source.where.c_str(), source.baseName.c_str());
     if (file.pack != PackChoice::No) {
         progress.Show("packing " + std::to_string(index + 1) + "/" + std::to_string(count) + " " + source.baseName +
-                      " (" + Grouped(source.data.size()) + " bytes)");
-        source.packedData = PackForMedium(source.data, source.baseName.back());
+                      " (" + Counted(source.data.size(), "byte", "bytes") + ")");
+        // It restores to its name before packing; a name that ends in '_'
+        // already (SETUP.EX_) to the name it is installed as.
+        source.packedData = PackForMedium(source.data, SavedCharacter(PackedName(source.baseName),
+                                                                      looksPacked ? LastPart(file.installName) : source.baseName));
         source.packed = file.pack == PackChoice::Yes || looksPacked ||
                         geometry.ClustersOf(source.packedData.size()) < geometry.ClustersOf(source.data.size());
         if (!source.packed)
             source.packedData.clear();
     }
     source.mediumName = source.packed ? PackedName(source.baseName) : source.baseName;
+}
+
+// Said when packing was asked for and the data does not pack: packed, it
+// is larger than it is.
+std::string PackingGrows(const Source& source)
+{
+    if (!source.packed || source.packedData.size() <= source.data.size())
+        return std::string();
+    const std::string grows = source.file->writtenPath + " does not pack: packed, it grows from " + Grouped(source.data.size()) + " to " +
+                              Counted(source.packedData.size(), "byte", "bytes");
+    if (source.baseName.back() == '_')
+        return grows + ", and its medium name " + source.baseName + " ends in '_', so it must be packed";
+    return grows + "; 'auto' would copy it as it is";
 }
 
 std::string DiskList(const std::vector<PlacedPart>& parts)
@@ -247,8 +279,9 @@ std::string PartData(const Source& source, const PlacedPart& part, int i, bool w
     const std::string piece = source.data.substr(part.offset, part.length);
     if (!source.packed)
         return piece;
-    const std::string temp = TempPartName(source.mediumName, i);
-    return PackForMedium(piece, temp.back());
+    // Each part is packed by itself, restoring to the name of its copy in
+    // the temp folder (DATA.PA1_ to DATA.PA1).
+    return PackForMedium(piece, SavedCharacter(part.mediumName, TempPartName(source.mediumName, i)));
 }
 
 void MakeFolder(const std::string& path)
@@ -311,25 +344,36 @@ std::string DefaultProgramDir()
 void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& warnings)
 {
     const Manifest manifest = ReadManifest(options.manifest);
+    for (const std::string& warning : manifest.warnings)
+        warnings << warning << "\n";
     CheckOutDir(options.outDir);
+    const TimeZone zone(options.timeZone);
     const std::vector<std::string> programDirs = options.programDirs.empty() ? std::vector<std::string>{DefaultProgramDir()} : options.programDirs;
     const Program launcher = ReadProgram(programDirs, LauncherName, "launcher");
     const Program engine = ReadProgram(programDirs, EngineName, "engine");
+    for (const Program* program : {&launcher, &engine})
+        CheckFatTime(Where(program->path), "the program", program->time, zone);
 
     const DiskGeometry geometry = options.oneDir && !options.diskSizeGiven ? DiskGeometry{0, 0} : options.geometry;
     Progress progress;
 
     std::vector<Source> sources(manifest.files.size());
+    std::vector<std::string> installNames;
+    for (const ManifestFile& file : manifest.files)
+        installNames.push_back(file.installName);
+    const InstallFolders installFolders(installNames);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         sources[i].file = &manifest.files[i];
         sources[i].where = Where(manifest.name, manifest.files[i].line);
-        ReadSource(sources[i], progress, i, sources.size(), geometry);
-        const std::string& install = manifest.files[i].installName;
-        if (install.find('\\') != std::string::npos) {
-            progress.Clear(); // a warning never shares the progress line
-            warnings << sources[i].where << "warning: " << Cp949ToUtf8(install) << " goes into the folder "
-                     << Cp949ToUtf8(install.substr(0, install.rfind('\\')))
-                     << ", which the installation must already have: nothing makes folders\n";
+        ReadSource(sources[i], progress, i, sources.size(), geometry, zone);
+        // A warning never shares the progress line.
+        if (const std::string warning = installFolders.WarningFor(i); !warning.empty()) {
+            progress.Clear();
+            warnings << sources[i].where << "warning: " << warning << "\n";
+        }
+        if (const std::string warning = PackingGrows(sources[i]); !warning.empty()) {
+            progress.Clear();
+            warnings << sources[i].where << "warning: " << warning << "\n";
         }
     }
     progress.Clear();
@@ -357,7 +401,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         const auto key = std::make_tuple(i, offset, length);
         if (auto it = packedSizes.find(key); it != packedSizes.end())
             return it->second;
-        progress.Show("cutting " + sources[i].mediumName + ": trying " + Grouped(length) + " bytes from " + Grouped(offset));
+        progress.Show("cutting " + sources[i].mediumName + ": trying " + Counted(length, "byte", "bytes") + " from " + Grouped(offset));
         const std::uint64_t size = PackForMedium(sources[i].data.substr(offset, length), '0').size();
         packedSizes[key] = size;
         return size;
@@ -389,12 +433,14 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     HostTime newest = std::max(launcher.time, engine.time);
     for (const Source& source : sources)
         newest = std::max(newest, source.time);
-    MakeFolder(options.outDir);
+    // Written into a work folder, put in place when all went well.
+    OutputFolder output(options.outDir);
+    const std::string outDir = output.Path();
     // Images are made from disk folders in a work folder beside them.
     std::unique_ptr<ScratchFolder> staging;
     if (options.images)
-        staging = std::make_unique<ScratchFolder>(options.outDir);
-    const std::string diskRoot = staging ? staging->Path() : options.outDir;
+        staging = std::make_unique<ScratchFolder>(outDir);
+    const std::string diskRoot = staging ? staging->Path() : outDir;
     auto folderOf = [&](int disk) { return options.oneDir ? diskRoot : diskRoot + "/disk" + std::to_string(disk); };
     for (int disk = 1; disk <= plan.diskCount; ++disk) {
         MakeFolder(folderOf(disk));
@@ -423,39 +469,44 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         std::ostringstream ignored, problems;
         if (VerifyMedia(verify, ignored, problems).errors > 0)
             throw MediaError("the media written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
-                             problems.str().c_str());
+                             output.Shown(problems.str()).c_str());
     }
     if (staging) {
         const DiskFormat& format = *FormatOf(geometry);
         const std::string label = FloppyImage::Label(manifest.appName.text);
         for (int disk = 1; disk <= plan.diskCount; ++disk) {
             progress.Show("making disk" + std::to_string(disk) + ".img");
-            const std::string image = options.outDir + "/disk" + std::to_string(disk) + ".img";
+            const std::string image = outDir + "/disk" + std::to_string(disk) + ".img";
             // The serial number comes from the time as well, so the same input gives the same images.
             const std::uint32_t serial = static_cast<std::uint32_t>(newest.seconds) ^ (static_cast<std::uint32_t>(disk) << 24);
-            FloppyImage::Make(image, format, label, serial, newest.seconds);
-            FloppyImage::Fill(image, folderOf(disk), newest.seconds);
+            try {
+                FloppyImage::Make(image, format, label, serial, newest.seconds, zone);
+                FloppyImage::Fill(image, folderOf(disk), newest.seconds, zone);
+            } catch (const MediaError& error) {
+                throw MediaError("%s", output.Shown(error.message).c_str());
+            }
         }
         progress.Clear();
         staging.reset();
         VerifyOptions verify;
-        verify.dirs = {options.outDir};
+        verify.dirs = {outDir};
         verify.checkDiskSize = true;
         verify.geometry = geometry;
         verify.quiet = true;
         std::ostringstream ignored, problems;
         if (VerifyMedia(verify, ignored, problems).errors > 0)
             throw MediaError("the images written to %s do not pass verify (a fault of update-media itself):\n%s", options.outDir.c_str(),
-                             problems.str().c_str());
+                             output.Shown(problems.str()).c_str());
     }
     if (!options.oneDir)
-        WriteDiskNote(options.outDir, geometry, newest);
+        WriteDiskNote(outDir, geometry, zone.Name(), newest);
+    output.Commit();
 
     // The report.
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const Source& source = sources[i];
         out << "  " << DiskList(plan.files[i]) << ":" << source.mediumName << " > " << Cp949ToUtf8(source.file->installName) << "  "
-            << Grouped(source.data.size()) << " bytes";
+            << Counted(source.data.size(), "byte", "bytes");
         if (source.packed) {
             std::uint64_t packedTotal = 0;
             for (const PlacedPart& part : plan.files[i])
@@ -463,19 +514,19 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
             out << ", packed " << Grouped(packedTotal);
         }
         if (plan.files[i].size() > 1)
-            out << ", in " << plan.files[i].size() << " parts";
+            out << ", in " << Counted(plan.files[i].size(), "part", "parts");
         out << "\n";
     }
     for (int disk = 1; disk <= plan.diskCount; ++disk) {
         const DiskUsage& usage = plan.disks[static_cast<std::size_t>(disk - 1)];
         out << (options.oneDir ? "disk " : "disk") << disk << (options.oneDir ? "" : options.images ? ".img" : "/") << ": "
-            << Grouped(usage.usedBytes) << " bytes";
+            << Counted(usage.usedBytes, "byte", "bytes");
         if (!geometry.Unlimited())
             out << " of " << Grouped(geometry.Clusters() * geometry.clusterSize) << ", " << usage.rootEntries << " of "
                 << geometry.rootEntries << " root entries";
         out << "\n";
     }
-    out << "wrote " << sources.size() << " files on " << plan.diskCount << (plan.diskCount == 1 ? " disk" : " disks") << " into "
+    out << "wrote " << Counted(sources.size(), "file", "files") << " on " << Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks") << " into "
         << options.outDir << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images)" : std::string())
         << "\n";
     if (!options.oneDir)
@@ -486,13 +537,14 @@ namespace {
 
 const char* const BuildUsage =
     "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
-    "                          [--images | --one-dir] [--programs DIR]...\n"
+    "                          [--images | --one-dir] [--programs DIR]... [--time-zone ZONE]\n"
     "\n"
     "Makes update media from a manifest: OUTDIR/disk1, disk2, ... each fitting a\n"
     "disk, with its marker disk<N>.fix, the files (packed where the manifest asks,\n"
     "or where it saves room), files too large for the room left cut into parts,\n"
     "and on disk 1 Corvell.exe, Brevant.bin and the info file Corvell.fix.\n"
-    "OUTDIR must be new or empty. The same input always gives the same bytes.\n"
+    "OUTDIR must be new or empty, and a build that fails leaves it so. The same\n"
+    "input always gives the same bytes.\n"
     "The disks planned for are noted in OUTDIR/disk-format.txt, which verify reads.\n"
     "\n"
     "  --disk FORMAT       the floppy: 1.44M (the default), 1.2M, 720K or 2.88M,\n"
@@ -512,8 +564,12 @@ const char* const BuildUsage =
     "                      given more than once (default: the programs\n"
     "                      installed beside the tool, else the i686 build;\n"
     "                      here %s)\n"
+    "  --time-zone ZONE    the users' time zone (default Asia/Seoul): the images'\n"
+    "                      times are its local times, and every new file must be\n"
+    "                      dated from 1980 to 2107 in it, as FAT holds them\n"
     "\n"
-    "The manifest format and a full example: docs/makers-guide.md.\n";
+    "The manifest format and a full example: the maker's guide,\n"
+    "%s\n";
 
 bool ParseNumber(const std::string& text, std::uint64_t& value)
 {
@@ -527,7 +583,7 @@ int Usage(const char* problem)
 {
     std::fprintf(stderr, "update-media build: %s\n", problem);
     std::fprintf(stderr, "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
-                         "                          [--images | --one-dir] [--programs DIR]...\n");
+                         "                          [--images | --one-dir] [--programs DIR]... [--time-zone ZONE]\n");
     return 2;
 }
 
@@ -542,7 +598,7 @@ int RunBuild(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf(BuildUsage, DefaultProgramDir().c_str());
+            std::printf(BuildUsage, DefaultProgramDir().c_str(), MakersGuidePath().c_str());
             return 0;
         }
         if (arg == "--one-dir") {
@@ -557,13 +613,15 @@ int RunBuild(const std::vector<std::string>& args)
                 return Usage(("--disk takes " + DiskFormatNames() + ", not '" + args[i] + "'").c_str());
             options.geometry = format->geometry;
             formatGiven = true;
-        } else if (arg == "--disk-size" || arg == "--root-entries" || arg == "--programs") {
+        } else if (arg == "--disk-size" || arg == "--root-entries" || arg == "--programs" || arg == "--time-zone") {
             if (i + 1 == args.size())
                 return Usage((arg + " needs a value").c_str());
             const std::string& value = args[++i];
             std::uint64_t number = 0;
             if (arg == "--programs") {
                 options.programDirs.push_back(value);
+            } else if (arg == "--time-zone") {
+                options.timeZone = value;
             } else if (!ParseNumber(value, number)) {
                 return Usage((arg + " takes a number, not '" + value + "'").c_str());
             } else if (arg == "--disk-size") {

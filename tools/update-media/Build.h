@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/update-media/DiskPlan.h"
+#include "tools/update-media/TimeZone.h"
 
 struct BuildOptions {
     std::string manifest;
@@ -19,6 +20,7 @@ struct BuildOptions {
     bool diskSizeGiven = false;       // with oneDir: lay disks out all the same
     bool images = false;              // disk1.img, disk2.img, ... (a format of DiskFormat.h) in place of folders
     std::vector<std::string> programDirs; // where Corvell.exe and Brevant.bin are found
+    std::string timeZone = TimeZone::UsersDefault; // the users' zone: the images' times are its local times
 };
 
 // The default folder of the Windows programs that go on disk 1.

@@ -16,6 +16,7 @@
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
+#include "tools/update-media/MediumNames.h"
 #include "tools/update-media/ScratchFolder.h"
 
 #include <filesystem>
@@ -156,7 +157,7 @@ bool HoldsInfoFile(const std::string& folder)
 {
     std::error_code error;
     for (std::filesystem::directory_iterator it(HostPath(folder), error), end; !error && it != end; it.increment(error))
-        if (UpperAscii(Utf8Of(it->path().filename())) == UpperAscii(InfoFileName))
+        if (MediumNames::Same(Utf8Of(it->path().filename()), InfoFileName))
             return true;
     return false;
 }

@@ -1,11 +1,13 @@
 #include "tools/update-media/DiskFormat.h"
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
+#include "tools/update-media/TimeZone.h"
 
 // The layouts as mformat -f makes them (read back from their boot sectors):
 // data area = (sectors - boot - FATs - root folder) in whole clusters.
@@ -64,7 +66,7 @@ std::string DescribeGeometry(const DiskGeometry& geometry)
 
 const char* const DiskNoteName = "disk-format.txt";
 
-void WriteDiskNote(const std::string& folder, const DiskGeometry& geometry, const HostTime& time)
+void WriteDiskNote(const std::string& folder, const DiskGeometry& geometry, const std::string& timeZone, const HostTime& time)
 {
     const DiskFormat* format = FormatOf(geometry);
     std::string text = "# The disks that update-media build planned for; update-media verify checks against them.\n";
@@ -73,43 +75,101 @@ void WriteDiskNote(const std::string& folder, const DiskGeometry& geometry, cons
     text += "data-bytes=" + std::to_string(geometry.bytes) + "\n";
     text += "root-entries=" + std::to_string(geometry.rootEntries) + "\n";
     text += "cluster-bytes=" + std::to_string(geometry.clusterSize) + "\n";
+    text += "# The users' time zone: the disks' times are its local times.\n";
+    text += "time-zone=" + timeZone + "\n";
     WriteHostFile(folder + "/" + DiskNoteName, text, time.seconds, time.nanoseconds);
 }
 
-bool ReadDiskNote(const std::string& folder, DiskGeometry& geometry)
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+struct NoteValue {
+    const char* key;
+    std::uint64_t low;
+    std::uint64_t high;
+    const char* range; // as the message gives it
+};
+
+const NoteValue NoteValues[] = {
+    {"data-bytes", 2048, 999999999999ull, "2048 to 999999999999"},
+    {"root-entries", 4, 65536, "4 to 65536"},
+    {"cluster-bytes", 512, 65536, "512 to 65536, a multiple of 512"},
+};
+
+} // namespace
+
+bool ReadDiskNote(const std::string& folder, DiskGeometry& geometry, std::string* timeZone)
 {
     const std::string path = folder + "/" + DiskNoteName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(HostPath(path), error))
         return false;
-    std::istringstream lines(ReadHostFile(path));
+    std::string text = ReadHostFile(path);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3); // the BOM an editor may put first
+    std::istringstream lines(text);
     std::string line;
-    DiskGeometry read{0, 0, 0};
+    std::map<std::string, std::uint64_t> numbers;
+    std::map<std::string, int> lineOf;
+    std::string zone = TimeZone::UsersDefault;
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
+        line = Trimmed(line);
         if (line.empty() || line[0] == '#')
             continue;
         const auto equals = line.find('=');
-        const std::string key = line.substr(0, equals == std::string::npos ? 0 : equals);
-        const std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-        const bool digits = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
-        if (key == "format")
+        const std::string key = Trimmed(line.substr(0, equals == std::string::npos ? 0 : equals));
+        const std::string value = equals == std::string::npos ? std::string() : Trimmed(line.substr(equals + 1));
+        const std::string where = Where(path, number);
+        if (lineOf.count(key) != 0)
+            throw MediaError("%s%s is given twice (also on line %d)", where.c_str(), key.c_str(), lineOf[key]);
+        if (key == "format") {
+            lineOf[key] = number;
             continue; // the layout below says it all
-        if (!digits || (key != "data-bytes" && key != "root-entries" && key != "cluster-bytes"))
+        }
+        if (key == "time-zone") {
+            if (value.empty() || value.find_first_of(" \t") != std::string::npos || !IsPrintableAscii(value))
+                throw MediaError("%sthe time zone '%s' is not the name of one (such as Asia/Seoul)", where.c_str(), value.c_str());
+            zone = value;
+            lineOf[key] = number;
+            continue;
+        }
+        const NoteValue* known = nullptr;
+        for (const NoteValue& candidate : NoteValues)
+            if (key == candidate.key)
+                known = &candidate;
+        if (known == nullptr || equals == std::string::npos)
             throw MediaError("%snot a line of update-media's note of the disks: give the disk size to verify (--disk or --disk-size)",
-                             Where(path, number).c_str());
-        const std::uint64_t n = std::stoull(value);
-        if (key == "data-bytes")
-            read.bytes = n;
-        else if (key == "root-entries")
-            read.rootEntries = static_cast<int>(n);
-        else
-            read.clusterSize = n;
+                             where.c_str());
+        const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        const std::uint64_t n = digits && value.size() <= 12 ? std::stoull(value) : 0;
+        if (!digits || value.size() > 12 || n < known->low || n > known->high ||
+            (key == std::string("cluster-bytes") && n % 512 != 0))
+            throw MediaError("%s%s is '%s', which is not %s", where.c_str(), key.c_str(), value.c_str(), known->range);
+        numbers[key] = n;
+        lineOf[key] = number;
     }
-    if (read.bytes == 0 || read.rootEntries < 4 || read.rootEntries > 65536 || read.clusterSize < 512 || read.clusterSize % 512 != 0 ||
-        read.bytes < 4 * read.clusterSize)
-        throw MediaError("%sthe note of the disks is incomplete: give the disk size to verify (--disk or --disk-size)", Where(path).c_str());
+    for (const NoteValue& value : NoteValues)
+        if (numbers.count(value.key) == 0)
+            throw MediaError("%sthe note of the disks gives no %s: give the disk size to verify (--disk or --disk-size)", Where(path).c_str(),
+                             value.key);
+    DiskGeometry read;
+    read.bytes = numbers["data-bytes"];
+    read.rootEntries = static_cast<int>(numbers["root-entries"]);
+    read.clusterSize = numbers["cluster-bytes"];
+    if (read.bytes < 4 * read.clusterSize)
+        throw MediaError("%sdata-bytes (%llu) is less than four clusters of %llu bytes", Where(path, lineOf["data-bytes"]).c_str(),
+                         static_cast<unsigned long long>(read.bytes), static_cast<unsigned long long>(read.clusterSize));
     geometry = read;
+    if (timeZone != nullptr)
+        *timeZone = zone;
     return true;
 }

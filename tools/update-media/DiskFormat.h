@@ -28,12 +28,16 @@ const DiskFormat* FormatOf(const DiskGeometry& geometry);
 // "1.44M, 1.2M, 720K or 2.88M".
 std::string DiskFormatNames();
 
-// The note of the disks a build planned for: "disk-format.txt" in the output
-// folder. Writing raises MediaError; reading returns false when the folder
-// holds no note and raises MediaError when the note is not right.
+// The note of the disks a build planned for, and of the users' time zone
+// that the disks' times are written in: "disk-format.txt" in the output
+// folder. Writing raises MediaError. Reading takes the note as a person may
+// have edited it (CR LF line ends, a UTF-8 BOM, blanks, blank lines); it
+// returns false when the folder holds no note and raises MediaError naming
+// the line when the note is not right. A note without a time zone (written
+// before there was one) gives Asia/Seoul.
 extern const char* const DiskNoteName;
-void WriteDiskNote(const std::string& folder, const DiskGeometry& geometry, const HostTime& time);
-bool ReadDiskNote(const std::string& folder, DiskGeometry& geometry);
+void WriteDiskNote(const std::string& folder, const DiskGeometry& geometry, const std::string& timeZone, const HostTime& time);
+bool ReadDiskNote(const std::string& folder, DiskGeometry& geometry, std::string* timeZone = nullptr);
 // "1.44M (1,457,664 bytes, 224 root entries, 512-byte clusters)", or the
 // same without a name for a layout of one's own.
 std::string DescribeGeometry(const DiskGeometry& geometry);

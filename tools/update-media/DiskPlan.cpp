@@ -11,24 +11,37 @@ namespace {
 
 constexpr std::uint64_t EntrySize = 32;
 
-bool IsShortNameChar(unsigned char c)
+// The characters that mtools lets stand in a short name as they are. It
+// gives a name with any other character a long name, also the apostrophe,
+// which DOS itself would take.
+bool IsShortNameChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::string("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string::npos;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string("!#$%&()-@^_`{}~").find(c) != std::string::npos;
 }
 
+// Upper case alone, or lower case alone: the case that the entry's case
+// flags can record for the part before the dot and for the one after it.
+bool OneCase(const std::string& part)
+{
+    const bool upper = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool lower = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return !(upper && lower);
+}
+
+// A name that mtools writes as an 8.3 entry alone: up to 8 characters
+// before the last dot and up to 3 after it (a dot that ends the name
+// leaves no extension), each part in one case.
 bool IsShortName(const std::string& name)
 {
-    const auto dot = name.find('.');
+    const auto dot = name.rfind('.');
     const std::string base = name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     if (base.empty() || base.size() > 8 || extension.size() > 3)
         return false;
-    if (dot != std::string::npos && extension.empty())
+    if (!std::all_of(base.begin(), base.end(), IsShortNameChar) || !std::all_of(extension.begin(), extension.end(), IsShortNameChar))
         return false;
-    for (char c : base + extension)
-        if (!IsShortNameChar(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    return OneCase(base) && OneCase(extension);
 }
 
 std::vector<std::string> Components(const std::string& path)
@@ -48,9 +61,13 @@ std::vector<std::string> Components(const std::string& path)
 
 int DirectoryEntries(const std::string& name)
 {
-    if (name == "." || name == ".." || IsShortName(name))
+    if (name == "." || name == "..")
         return 1;
-    return 1 + static_cast<int>((Utf16Length(name) + 12) / 13);
+    std::string written = name; // mtools drops the blanks that end a name
+    written.erase(written.find_last_not_of(' ') + 1);
+    if (IsShortName(written))
+        return 1;
+    return 1 + static_cast<int>((Utf16Length(written) + 12) / 13);
 }
 
 void FatDisk::Apply(const std::string& path, std::uint64_t size)
@@ -102,7 +119,7 @@ bool FatDisk::Fits(const std::string& path, std::uint64_t size) const
 void FatDisk::Add(const std::string& path, std::uint64_t size)
 {
     if (!Fits(path, size))
-        throw MediaError("%s (%llu bytes) does not fit the disk", path.c_str(), static_cast<unsigned long long>(size));
+        throw MediaError("%s (%s) does not fit the disk", path.c_str(), Counted(size, "byte", "bytes").c_str());
     Apply(path, size);
 }
 
@@ -179,8 +196,8 @@ public:
         NewDisk();
         for (const FixedFile& file : disk1Files) {
             if (!disks.back().Fits(file.name, file.size))
-                throw MediaError("%s (%llu bytes) does not fit on disk 1 beside the other files that disk 1 must hold",
-                                 file.name.c_str(), static_cast<unsigned long long>(file.size));
+                throw MediaError("%s (%s) does not fit on disk 1 beside the other files that disk 1 must hold",
+                                 file.name.c_str(), Counted(file.size, "byte", "bytes").c_str());
             disks.back().Add(file.name, file.size);
             fresh = false;
         }

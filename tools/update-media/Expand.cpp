@@ -10,6 +10,7 @@
 
 #include "common/Platform.h"
 #include "tools/update-media/Commands.h"
+#include "tools/update-media/MediaText.h"
 
 #ifndef _WIN32
 #include "standin/control.h"
@@ -115,10 +116,10 @@ bool ExpandStrict(const std::string& in, const std::string& out, std::string& me
         message = Describe(copied, in, out);
     } else if (copied < length) {
         message = "the packed data of " + Quoted(in) + " ends before the length in its header (" +
-                  std::to_string(copied) + " of " + std::to_string(length) + " bytes)";
+                  Grouped(static_cast<std::uint64_t>(copied)) + " of " + Counted(static_cast<std::uint64_t>(length), "byte", "bytes") + ")";
     } else if (copied > length) {
         message = "the packed data of " + Quoted(in) + " runs past the length in its header (" +
-                  std::to_string(copied) + " bytes, the header says " + std::to_string(length) + ")";
+                  Counted(static_cast<std::uint64_t>(copied), "byte", "bytes") + ", the header says " + Grouped(static_cast<std::uint64_t>(length)) + ")";
     } else {
         return true;
     }

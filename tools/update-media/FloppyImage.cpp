@@ -9,160 +9,181 @@
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
-
-#ifndef _WIN32
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-#endif
+#include "tools/update-media/Mtools.h"
+#include "tools/update-media/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs an mtools command with the user's own mtools settings left out (so
-// that every maker gets the same images); raises MediaError with what it
-// said when it fails.
-void RunMtools(const std::vector<std::string>& args, std::int64_t sourceDate = -1)
-{
-#ifdef _WIN32
-    (void)args;
-    (void)sourceDate;
-    throw MediaError("floppy images are made with mtools, which only the Linux build of update-media runs: build the disk folders here, "
-                     "or the images on Linux");
-#else
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (text.compare(0, 9, "MTOOLSRC=") != 0 && text.compare(0, 18, "SOURCE_DATE_EPOCH=") != 0)
-            environment.push_back(text);
-    }
-    environment.push_back("MTOOLSRC=/dev/null");
-    if (sourceDate >= 0)
-        environment.push_back("SOURCE_DATE_EPOCH=" + std::to_string(sourceDate));
-    std::vector<char*> argv, envp;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
+struct Entry {
+    bool folder = false;
+    std::uint64_t size = 0;
+    std::string path; // on the host
+};
 
-    int output[2];
-    if (::pipe(output) != 0)
-        throw MediaError("cannot run %s: %s", args[0].c_str(), std::strerror(errno));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0); // mtools never waits for an answer
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    posix_spawn_file_actions_addclose(&actions, output[1]);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    if (spawned != 0) {
-        ::close(output[0]);
-        if (spawned == ENOENT)
-            throw MediaError("%s is not installed: floppy images need mtools (on Debian and Ubuntu: sudo apt-get install mtools)",
-                             args[0].c_str());
-        throw MediaError("cannot run %s: %s", args[0].c_str(), std::strerror(spawned));
+// Everything below root, by relative name ("SOUND/VOICE.DAT").
+std::map<std::string, Entry> Tree(const std::string& root)
+{
+    std::map<std::string, Entry> tree;
+    std::error_code error;
+    const fs::path base = HostPath(root);
+    for (fs::recursive_directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
+        Entry entry;
+        entry.folder = it->is_directory(error);
+        entry.size = entry.folder ? 0 : it->file_size(error);
+        entry.path = Utf8Of(it->path());
+        tree[Utf8Of(it->path().lexically_relative(base))] = entry;
     }
-    std::string said;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(output[0], buffer, sizeof buffer);
-        if (got > 0)
-            said.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            break;
+    if (error)
+        throw MediaError("%scannot read the folder: %s", Where(root).c_str(), error.message().c_str());
+    return tree;
+}
+
+std::string MediumName(std::string relative)
+{
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return relative;
+}
+
+// A FAT entry holds a local time to two seconds.
+LocalTime OnFat(const TimeZone& zone, std::int64_t seconds)
+{
+    LocalTime local = zone.Local(seconds);
+    local.second -= local.second % 2;
+    return local;
+}
+
+// mcopy writes every FAT date right, but reads one from March 2100 on a day
+// late (it takes 2100 for a leap year): such a file comes off the image
+// dated a day later than its entry says.
+bool ReadADayLate(const LocalTime& local)
+{
+    return local.year > 2100 || (local.year == 2100 && local.month >= 3);
+}
+
+// What differs between the folder and what was read back from the image,
+// in name order.
+std::vector<std::string> Differences(const std::string& folder, const std::string& readBack, const TimeZone& zone)
+{
+    const std::map<std::string, Entry> wanted = Tree(folder);
+    const std::map<std::string, Entry> found = Tree(readBack);
+    std::vector<std::string> differences;
+    for (const auto& [name, entry] : wanted) {
+        const std::string shown = MediumName(name);
+        const auto it = found.find(name);
+        if (it == found.end()) {
+            differences.push_back(shown + (entry.folder ? " (a folder)" : "") + " is not on the image");
+            continue;
+        }
+        const Entry& copy = it->second;
+        if (entry.folder || copy.folder) {
+            if (entry.folder != copy.folder)
+                differences.push_back(shown + " is a " + (copy.folder ? "folder" : "file") + " on the image, not a " +
+                                      (entry.folder ? "folder" : "file"));
+            continue;
+        }
+        if (copy.size != entry.size) {
+            differences.push_back(shown + " has " + Counted(copy.size, "byte", "bytes") + " on the image, not " + Grouped(entry.size));
+            continue;
+        }
+        if (ReadHostFile(copy.path) != ReadHostFile(entry.path)) {
+            differences.push_back(shown + " holds other bytes on the image");
+            continue;
+        }
+        const std::int64_t wantedTime = HostWriteTime(entry.path).seconds;
+        const std::int64_t foundTime = HostWriteTime(copy.path).seconds;
+        if (!(OnFat(zone, wantedTime) == OnFat(zone, foundTime)) && !(ReadADayLate(OnFat(zone, wantedTime)) &&
+                                                                      OnFat(zone, wantedTime + 86400) == OnFat(zone, foundTime)))
+            differences.push_back(shown + " is dated " + zone.Describe(foundTime) + " on the image, not " + zone.Describe(wantedTime));
     }
-    ::close(output[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
-            said.pop_back();
-        std::string command;
-        for (const std::string& arg : args)
-            command += (command.empty() ? "" : " ") + arg;
-        throw MediaError("%s failed%s%s", command.c_str(), said.empty() ? "" : ": ", said.c_str());
-    }
-#endif
+    for (const auto& [name, entry] : found)
+        if (wanted.find(name) == wanted.end())
+            differences.push_back(MediumName(name) + " is on the image but not in the disk's folder");
+    return differences;
 }
 
 } // namespace
 
-void FloppyImage::Make(const std::string& image, const DiskFormat& format, const std::string& label, std::uint32_t serial, std::int64_t time)
+void FloppyImage::Make(const std::string& image, const DiskFormat& format, const std::string& label, std::uint32_t serial,
+                       std::int64_t time, const TimeZone& zone)
 {
     char serialText[16];
     std::snprintf(serialText, sizeof serialText, "%08X", static_cast<unsigned>(serial));
     std::error_code ignored;
     fs::remove(HostPath(image), ignored); // mformat -C makes the file anew
-    RunMtools({"mformat", "-C", "-i", image, "-f", std::to_string(format.kilobytes), "-v", label, "-N", serialText, "::"}, time);
+    Mtools(zone, time).Check({"mformat", "-C", "-i", image, "-f", std::to_string(format.kilobytes), "-v", label, "-N", serialText, "::"},
+                             Where(image));
 }
 
-void FloppyImage::Fill(const std::string& image, const std::string& folder, std::int64_t folderTime)
+void FloppyImage::Fill(const std::string& image, const std::string& folder, std::int64_t folderTime, const TimeZone& zone)
 {
     // Folder by folder: mmd makes the folders (stamped with folderTime),
-    // then one mcopy a folder copies its files. mcopy -s would be shorter,
-    // but it reports success when a file inside a folder finds no room.
-    // In name order, so that the same folder always gives the same image.
+    // then one mcopy a folder copies its files, in name order, so that the
+    // same folder always gives the same image.
+    const Mtools mtools(zone, folderTime);
     std::map<std::string, std::vector<std::string>> filesIn; // "" is the root, else "A/B"
     std::vector<std::string> folders;
     filesIn[""];
-    std::error_code error;
-    const fs::path root = HostPath(folder);
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        const std::string relative = Utf8Of(it->path().lexically_relative(root));
-        if (it->is_directory(error)) {
+    for (const auto& [relative, entry] : Tree(folder)) {
+        if (entry.folder) {
             folders.push_back(relative);
             filesIn[relative];
         } else {
             const auto slash = relative.rfind('/');
-            filesIn[slash == std::string::npos ? std::string() : relative.substr(0, slash)].push_back(Utf8Of(it->path()));
+            filesIn[slash == std::string::npos ? std::string() : relative.substr(0, slash)].push_back(entry.path);
         }
     }
-    if (error)
-        throw MediaError("%scannot read the folder: %s", Where(folder).c_str(), error.message().c_str());
-    std::sort(folders.begin(), folders.end()); // a parent before what is in it
-    if (!folders.empty()) {
+    if (!folders.empty()) { // in name order: a parent before what is in it
         std::vector<std::string> args = {"mmd", "-i", image};
         for (const std::string& name : folders)
             args.push_back("::/" + name);
-        RunMtools(args, folderTime);
+        mtools.Check(args, Where(image));
     }
-    for (auto& [where, files] : filesIn) {
+    std::string said;
+    bool failed = false;
+    for (const auto& [where, files] : filesIn) {
         if (files.empty())
             continue;
-        std::sort(files.begin(), files.end());
         std::vector<std::string> args = {"mcopy", "-m", "-i", image};
         args.insert(args.end(), files.begin(), files.end());
         args.push_back("::/" + where + (where.empty() ? "" : "/"));
-        RunMtools(args);
+        const Mtools::Result result = mtools.Run(args);
+        said += result.said;
+        failed = failed || !result.succeeded;
     }
+
+    // mcopy may leave a file out and still report success: read it back.
+    ScratchFolder readBack;
+    Extract(image, readBack.Path(), zone);
+    const std::vector<std::string> differences = Differences(folder, readBack.Path(), zone);
+    const std::string words = Mtools::Condensed(said);
+    if (!differences.empty()) {
+        const std::string more =
+            differences.size() > 1 ? " (and " + std::to_string(differences.size() - 1) + " more difference" + (differences.size() > 2 ? "s" : "") + ")" : "";
+        throw MediaError("%s%s%s; mtools said: %s", Where(image).c_str(), differences[0].c_str(), more.c_str(),
+                         words.empty() ? "nothing" : words.c_str());
+    }
+    if (failed)
+        throw MediaError("%smcopy failed, though the image holds every file: %s", Where(image).c_str(),
+                         words.empty() ? "it gave no reason" : words.c_str());
 }
 
-void FloppyImage::Extract(const std::string& image, const std::string& folder)
+void FloppyImage::Extract(const std::string& image, const std::string& folder, const TimeZone& zone)
 {
     // "::*" names nothing on an empty image, and mcopy then fails: look first.
-    RunMtools({"mdir", "-i", image, "::"});
-    try {
-        RunMtools({"mcopy", "-s", "-m", "-n", "-i", image, "::*", folder + "/"});
-    } catch (const MediaError& error) {
-        // An image with no file at all (a volume label alone) has nothing to copy.
-        std::error_code ignored;
-        if (fs::directory_iterator(HostPath(folder), ignored) != fs::directory_iterator())
-            throw;
-        if (std::string(error.message).find("\"::*\" not found") == std::string::npos)
-            throw;
-    }
+    const Mtools mtools(zone);
+    mtools.Check({"mdir", "-i", image, "::"}, Where(image));
+    const Mtools::Result result = mtools.Run({"mcopy", "-s", "-m", "-n", "-i", image, "::*", folder + "/"});
+    if (result.succeeded)
+        return;
+    // An image with no file at all (a volume label alone) has nothing to copy.
+    std::error_code ignored;
+    if (fs::directory_iterator(HostPath(folder), ignored) == fs::directory_iterator() &&
+        result.said.find("\"::*\" not found") != std::string::npos)
+        return;
+    const std::string words = Mtools::Condensed(result.said);
+    throw MediaError("%smcopy failed to read it: %s", Where(image).c_str(), words.empty() ? "it gave no reason" : words.c_str());
 }
 
 std::string FloppyImage::Label(const std::string& appName)

@@ -150,6 +150,19 @@ private:
             Fail(line, "the value of REGISTRY is longer than 207 bytes: the engine's registry key path would not hold it");
         slot->text = converted;
         slot->line = line;
+        if (LooksLikeAComment(value))
+            manifest.warnings.push_back(Where(manifest.name, line) + "warning: the value of " + canonical + " is '" + value +
+                                        "': a comment must stand on a line of its own, and the info file carries the whole value");
+    }
+
+    // A '#' or ';' after a blank: a comment at the end of the line, meant
+    // or not ("Sample #2" too; not "C#").
+    static bool LooksLikeAComment(const std::string& value)
+    {
+        for (std::size_t i = 1; i < value.size(); ++i)
+            if ((value[i] == '#' || value[i] == ';') && value[i - 1] == ' ') // a tab inside a value is refused
+                return true;
+        return false;
     }
 
     void FileLine(const std::string& pack, const std::string& rest, int line)

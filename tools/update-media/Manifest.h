@@ -46,6 +46,8 @@ struct Manifest {
     ManifestValue zelvanRegistry;
     ManifestValue mode;
     std::vector<ManifestFile> files;
+    // What the maker likely did not mean, each "FILE:LINE: warning: ...".
+    std::vector<std::string> warnings;
 };
 
 // Reads and checks a manifest file. Raises MediaError naming the file and

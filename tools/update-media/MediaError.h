@@ -10,8 +10,8 @@
 
 class MediaError : public TextError<2048> {
 public:
-    // printf-style; a text too long for the buffer is shortened, never cut
-    // inside a character.
+    // printf-style; a text too long for the buffer is shortened at a
+    // character of UTF-8 and ends in " [...]".
     explicit MediaError(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))

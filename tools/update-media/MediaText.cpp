@@ -154,3 +154,8 @@ std::string Grouped(std::uint64_t n)
         digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
 }
+
+std::string Counted(std::uint64_t n, const char* one, const char* many)
+{
+    return Grouped(n) + " " + (n == 1 ? one : many);
+}

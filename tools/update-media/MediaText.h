@@ -24,3 +24,6 @@ bool IsPrintableAscii(const std::string& text);
 
 // A number with its thousands grouped by commas: 1457664 -> "1,457,664".
 std::string Grouped(std::uint64_t n);
+
+// A count and its noun, singular for 1: "1 byte", "1,470 bytes", "0 files".
+std::string Counted(std::uint64_t n, const char* one, const char* many);

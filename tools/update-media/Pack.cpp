@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/update-media/BuildPack.h"
 #include "tools/update-media/Commands.h"
 #include "tools/update-media/SzddPacker.h"
 
@@ -44,15 +45,12 @@ bool WriteWhole(const std::string& path, const std::vector<unsigned char>& data)
     return false;
 }
 
-// The character that a packed name ("GAME.EX_") leaves out of the name it
-// expands to ("GAME.EXE"), when the names say so; 0 otherwise.
-unsigned char MissingCharacter(const std::string& in, const std::string& out)
+// The header's byte that restores OUT's name to IN's, as build writes it
+// for a file packed from IN's name on the medium.
+unsigned char Saved(const std::string& in, const std::string& out)
 {
-    const std::string inName = std::filesystem::path(in).filename().string();
-    const std::string outName = std::filesystem::path(out).filename().string();
-    if (inName.empty() || outName.empty() || outName.back() != '_')
-        return 0;
-    return static_cast<unsigned char>(inName.back());
+    return static_cast<unsigned char>(
+        SavedCharacter(std::filesystem::path(out).filename().string(), std::filesystem::path(in).filename().string()));
 }
 
 int RunPack(const std::vector<std::string>& args)
@@ -62,7 +60,9 @@ int RunPack(const std::vector<std::string>& args)
         std::fprintf(help ? stdout : stderr,
                      "usage: update-media pack IN OUT\n"
                      "Packs IN into OUT for the platform's LZ expansion library (OUT is\n"
-                     "usually IN's name with its last character replaced by '_').\n");
+                     "usually IN's name with its last character replaced by '_'). The header\n"
+                     "keeps the character the '_' replaced, in the case of OUT's name, so the\n"
+                     "bytes are those build writes for a file named IN's name on the medium.\n");
         return help ? 0 : 2;
     }
     const std::string& in = args[0];
@@ -81,7 +81,7 @@ int RunPack(const std::vector<std::string>& args)
         std::fprintf(stderr, "update-media pack: '%s' is too large to pack (4 GB at most)\n", in.c_str());
         return 1;
     }
-    const std::vector<unsigned char> packed = szdd::Pack(data.data(), data.size(), MissingCharacter(in, out));
+    const std::vector<unsigned char> packed = szdd::Pack(data.data(), data.size(), Saved(in, out));
     if (!WriteWhole(out, packed)) {
         std::fprintf(stderr, "update-media pack: cannot write '%s'\n", out.c_str());
         return 1;

@@ -22,9 +22,11 @@
 #include "tools/update-media/Cp949.h"
 #include "tools/update-media/DiskFormat.h"
 #include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/InstallFolders.h"
 #include "tools/update-media/MediaError.h"
 #include "tools/update-media/MediaFiles.h"
 #include "tools/update-media/MediaText.h"
+#include "tools/update-media/MediumNames.h"
 #include "tools/update-media/Progress.h"
 #include "tools/update-media/ScratchFolder.h"
 #include "tools/update-media/VerifyExpand.h"
@@ -43,7 +45,7 @@ constexpr const char* InstallDirForPaths = "C:\\App";    // any install folder: 
 constexpr std::size_t LzNameLimit = 128;                 // the LZ library refuses longer names
 constexpr std::size_t ShortMediumPath = 32;              // room left for the drive and folder of a medium
 
-std::string Bytes(std::uint64_t n) { return Grouped(n) + (n == 1 ? " byte" : " bytes"); }
+std::string Bytes(std::uint64_t n) { return Counted(n, "byte", "bytes"); }
 
 // Names in a folder (not below it), as the host gives them.
 std::vector<std::string> NamesIn(const std::string& folder)
@@ -58,9 +60,8 @@ std::vector<std::string> NamesIn(const std::string& folder)
 
 bool HasName(const std::string& folder, const std::string& name)
 {
-    const std::string upper = UpperAscii(name);
     for (const std::string& present : NamesIn(folder))
-        if (UpperAscii(present) == upper)
+        if (MediumNames::Same(present, name))
             return true;
     return false;
 }
@@ -91,16 +92,6 @@ std::string InsertMedium(const std::string& folder)
     std::error_code ignored;
     standin::MapDrive('M', fs::absolute(HostPath(folder), ignored).string());
     return "M:";
-#endif
-}
-
-// The file on the maker's computer behind a path the engine builds.
-std::string HostOf(const char* enginePath)
-{
-#ifdef _WIN32
-    return enginePath;
-#else
-    return standin::HostPath(enginePath);
 #endif
 }
 
@@ -145,8 +136,13 @@ public:
         CheckPrograms();
         if (ParseInfo()) {
             CheckValues();
+            std::vector<std::string> installNames;
             for (std::int32_t i = 0; i < info->entryCount; ++i)
-                CheckEntry(*info->entries[i], i < static_cast<std::int32_t>(entryLines.size()) ? entryLines[static_cast<std::size_t>(i)] : 0);
+                installNames.push_back(InstalledName(*info->entries[i]));
+            const InstallFolders installFolders(installNames);
+            for (std::int32_t i = 0; i < info->entryCount; ++i)
+                CheckEntry(*info->entries[i], i < static_cast<std::int32_t>(entryLines.size()) ? entryLines[static_cast<std::size_t>(i)] : 0,
+                           installFolders.WarningFor(static_cast<std::size_t>(i)));
             CheckDiskOrder();
         }
         progress.Clear();
@@ -416,21 +412,22 @@ private:
                 Error(At(line), Cp949ToUtf8(error.message));
                 return false;
             }
-            const std::string shown = holder->folder + ": " + Cp949ToUtf8(NameAfter(full, sourceDir));
-            const DWORD attributes = GetFileAttributesA(full);
-            if (attributes == INVALID_FILE_ATTRIBUTES) {
-                Error(At(line), what + " is not on disk " + std::to_string(disk) + " (" + holder->folder + " holds its marker)");
+            const char* name = NameAfter(full, sourceDir);
+            const std::string shown = holder->folder + ": " + Cp949ToUtf8(name);
+            const std::string host = MediumNames::Find(holder->folder, name);
+            std::error_code error;
+            if (host.empty()) {
+                Error(At(line), what + " is not on disk " + std::to_string(disk) + " (" + holder->folder + " holds its marker)" +
+                                    WhyNotFound(holder->folder, name));
                 ok = false;
                 continue;
             }
-            if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (fs::is_directory(HostPath(host), error)) {
                 Error(At(line), what + " on disk " + std::to_string(disk) + " is a folder, not a file");
                 ok = false;
                 continue;
             }
-            const std::string host = HostOf(full);
             used.insert(UsedKey(HostPath(host)));
-            std::error_code error;
             packedSize = fs::file_size(HostPath(host), error);
             const std::size_t length = std::strlen(full);
             if (length > 0 && full[length - 1] == '_') {
@@ -453,10 +450,37 @@ private:
         return ok;
     }
 
+    // A file as the host names it: names found by MediumNames are the
+    // host's own, so two files whose names differ in case stay two.
     static std::string UsedKey(const fs::path& path)
     {
         std::error_code error;
-        return UpperAscii(Utf8Of(fs::absolute(path, error).lexically_normal()));
+        return Utf8Of(fs::absolute(path, error).lexically_normal());
+    }
+
+    // Why a name the info file gives is not found, where the folder says
+    // more than that it is missing.
+    static std::string WhyNotFound(const std::string& folder, const char* name)
+    {
+        const std::string utf8 = Cp949ToUtf8(name);
+        if (utf8.find("\xEF\xBF\xBD") != std::string::npos)
+            return ": the name is not code page 949 text, so no file can have it";
+#ifdef _WIN32
+        (void)folder;
+        return std::string();
+#else
+        if (IsPrintableAscii(name))
+            return std::string();
+        // The same name written in code page 949 bytes: a Linux system, Wine
+        // and mtools read names as UTF-8 and see another name there.
+        std::string rest = name;
+        for (auto slash = rest.find('\\'); slash != std::string::npos; slash = rest.find('\\'))
+            rest[slash] = '/';
+        std::error_code error;
+        if (fs::exists(HostPath(folder + "/" + rest), error))
+            return ": a file there has the name in code page 949 bytes, which Wine reads as another name; name it in UTF-8";
+        return std::string();
+#endif
     }
 
     static void FilePath(const FileEntry& entry, int, char* out, const char* sourceDir)
@@ -470,10 +494,14 @@ private:
         entry.GetPartPaths(part, out, temp, sourceDir, TempDirForPaths);
     }
 
-    void CheckEntry(const FileEntry& entry, int line)
+    static std::string InstalledName(const FileEntry& entry) { return entry.destName[0] != '\0' ? entry.destName : entry.sourceName; }
+
+    // folderWarning: what to say about the folder it goes into, when it is
+    // the first of its folder.
+    void CheckEntry(const FileEntry& entry, int line, const std::string& folderWarning)
     {
         const std::string source = Cp949ToUtf8(entry.sourceName);
-        const std::string installed = entry.destName[0] != '\0' ? entry.destName : entry.sourceName;
+        const std::string installed = InstalledName(entry);
         std::string disks;
         for (int i = 0; i < entry.diskCount; ++i)
             disks += (i ? "+" : "") + std::to_string(entry.disks[i]);
@@ -485,9 +513,8 @@ private:
         if (auto it = installLines.find(installKey); it != installLines.end())
             Warning(At(line), Cp949ToUtf8(installed) + " is installed again (also by line " + std::to_string(it->second) + "): the later file wins");
         installLines[installKey] = line;
-        if (const auto slash = installed.rfind('\\'); slash != std::string::npos)
-            Warning(At(line), Cp949ToUtf8(installed) + " goes into the folder " + Cp949ToUtf8(installed.substr(0, slash)) +
-                                  ", which the installation must already have: nothing makes folders");
+        if (!folderWarning.empty())
+            Warning(At(line), folderWarning);
         for (int i = 0; i < entry.diskCount; ++i)
             diskSequence.push_back({entry.disks[i], line});
 
@@ -545,7 +572,7 @@ private:
             } catch (const Exception&) {
                 break;
             }
-            if (GetFileAttributesA(next) != INVALID_FILE_ATTRIBUTES)
+            if (!MediumNames::Find(medium.folder, NameAfter(next, sourceDir)).empty())
                 Warning(At(line), "a part " + std::to_string(entry.diskCount + 1) + " (" + Cp949ToUtf8(NameAfter(next, sourceDir)) + ") lies in " +
                                       medium.folder + ", but the line names only " + std::to_string(entry.diskCount) +
                                       " disks: the joined file would lack it");
@@ -640,7 +667,7 @@ private:
                 if (MarkerNumber(name) >= 0 || (&medium == &media[0] && (upper == "CORVELL.EXE" || upper == "BREVANT.BIN" || upper == "CORVELL.FIX")))
                     continue;
                 if (used.count(UsedKey(it->path())) == 0)
-                    Report("note: " + medium.folder + "/" + name + " is not used by the update");
+                    Report("note: " + medium.folder + "/" + MediumNames::Shown(name) + " is not used by the update");
             }
         }
     }

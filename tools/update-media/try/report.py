@@ -28,8 +28,8 @@ def show_files(title, files, before=None):
         note = ""
         if before is not None:
             note = "  new" if name not in before else ("  replaced" if before[name] != files[name] else "")
-        print("    %-24s %9d bytes  %s%s" % (name, size, time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(mtime)),
-                                            note))
+        print("    %-24s %9d %-5s  %s%s" % (name, size, "byte" if size == 1 else "bytes",
+                                           time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(mtime)), note))
     if before is not None:
         for name in sorted(set(before) - set(files), key=str.lower):
             print("    %-24s removed" % name)

@@ -39,18 +39,32 @@ def disk_number(name, suffix):
 
 
 DEFAULT_ZONE = "Asia/Seoul"
-ZONE_FOLDERS = ("/usr/share/zoneinfo", "/usr/lib/zoneinfo", "/usr/share/lib/zoneinfo")
+ZONE_FOLDER = "/usr/share/zoneinfo"
+# Zones as a Korean user's Windows reads the disks, knowing no past rules:
+# the same on every computer, with no time zone database.
+FIXED_ZONES = {"Asia/Seoul": "KST-9", "UTC": "UTC0"}
+# mtools as nothing of the maker's sets it (no ~/.mtoolsrc, every global
+# setting at mtools' own default), names in UTF-8 whatever the locale.
+MTOOLS_ENVIRONMENT = {
+    "HOME": "/dev/null", "MTOOLSRC": "/dev/null", "LC_ALL": "C.UTF-8",
+    "MTOOLS_LOWER_CASE": "0", "MTOOLS_FAT_COMPATIBILITY": "0", "MTOOLS_SKIP_CHECK": "0", "MTOOLS_NO_VFAT": "0",
+    "MTOOLS_RATE_0": "0", "MTOOLS_RATE_ANY": "0", "MTOOLS_NAME_NUMERIC_TAIL": "1", "MTOOLS_DOTTED_DIR": "0",
+    "MTOOLS_TWENTY_FOUR_HOUR_CLOCK": "1", "MTOOLS_DATE_STRING": "yyyy-mm-dd", "MTOOLS_LOCK_TIMEOUT": "30",
+    "DEFAULT_CODEPAGE": "850",
+}
 
 
 class TrialSet:
     """The set's disks as folders: disk(n) is the folder that holds disk n
     (the one folder of a one-folder set holds every disk); zone is the time
-    zone of the users, in which a floppy image's times are read."""
+    zone of the users, in which a floppy image's times are read, and tz the
+    value of TZ that gives a program that zone."""
 
     def __init__(self, folders, one_folder, zone):
         self.folders = folders
         self.one_folder = one_folder
         self.zone = zone
+        self.tz = tz_value(zone)
 
     def disk(self, number):
         return self.folders[1] if self.one_folder else self.folders.get(number)
@@ -58,8 +72,7 @@ class TrialSet:
 
 def users_zone(out_dir):
     """The time-zone line of build's note of the disks (disk-format.txt, read
-    as a person may have edited it), else Asia/Seoul; refused when this
-    system does not know the zone."""
+    as a person may have edited it), else Asia/Seoul."""
     zone = DEFAULT_ZONE
     note = find_name(out_dir, "disk-format.txt")
     if note is not None:
@@ -69,10 +82,25 @@ def users_zone(out_dir):
             key, equals, value = line.partition("=")
             if equals and key.strip().lower() == "time-zone" and value.strip():
                 zone = value.strip()
-    if not any(os.path.isfile(os.path.join(folder, zone)) for folder in ZONE_FOLDERS) or ".." in zone:
-        raise TrialError("the users' time zone '%s' (disk-format.txt) is not known to this system: "
-                         "install its time zone data (Debian: apt-get install tzdata)" % zone)
     return zone
+
+
+def tz_value(zone):
+    """TZ for a zone: Asia/Seoul and UTC as the users' Windows reads them
+    (UTC+9 and UTC all year), any other from the system's time zone
+    database; refused when the system has no such zone."""
+    if zone in FIXED_ZONES:
+        return FIXED_ZONES[zone]
+    path = os.path.join(ZONE_FOLDER, zone)
+    try:
+        if re.fullmatch(r"[A-Za-z0-9_+-][A-Za-z0-9/_+-]*", zone) and ".." not in zone:
+            with open(path, "rb") as f:
+                if f.read(4) == b"TZif":
+                    return ":" + path
+    except OSError:
+        pass
+    raise TrialError("the users' time zone '%s' (disk-format.txt) is not known to this system (%s holds none of "
+                     "that name): install its time zone data (Debian: apt-get install tzdata)" % (zone, ZONE_FOLDER))
 
 
 def read_set(out_dir, work):
@@ -91,11 +119,11 @@ def read_set(out_dir, work):
     if folders and images:
         raise TrialError("'%s' holds both disk folders and disk images: give a folder with one kind" % out_dir)
     zone = users_zone(out_dir)
+    tz = tz_value(zone)
     if images:
         mcopy = find_program("mcopy", "install mtools to read disk images (Debian: apt-get install mtools)")
-        # FAT keeps local times: read them as the users' system does. Long
-        # names come out as UTF-8, whatever the maker's locale.
-        environment = dict(os.environ, TZ=zone, LC_ALL="C.UTF-8")
+        # FAT keeps local times: read them as the users' system does.
+        environment = dict(os.environ, TZ=tz, **MTOOLS_ENVIRONMENT)
         for number, image in sorted(images.items()):
             folder = os.path.join(work, "images", str(number))
             os.makedirs(folder)

@@ -153,8 +153,8 @@ def run_trial(options, script, cache, work, processes):
 
     winelab.use_korean_locale(cache.folder)
     # Times as the users' system shows them.
-    winelab.WINE_ENVIRONMENT = dict(winelab.WINE_ENVIRONMENT, TZ=the_set.zone)
-    os.environ["TZ"] = the_set.zone
+    winelab.WINE_ENVIRONMENT = dict(winelab.WINE_ENVIRONMENT, TZ=the_set.tz)
+    os.environ["TZ"] = the_set.tz
     time.tzset()
 
     disks = the_set.folders

@@ -1,0 +1,142 @@
+// The directory entries of a name, as the planner counts them, against what
+// mcopy writes: every printable ASCII character in every place of a name,
+// Korean names, mixed case and long names of many lengths, copied onto
+// images and counted in the images' bytes. Needs mtools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/FatRoot.h"
+#include "tools/update-media/DiskFormat.h"
+#include "tools/update-media/DiskPlan.h"
+#include "tools/update-media/FloppyImage.h"
+#include "tools/update-media/Manifest.h"
+#include "tools/update-media/MediaText.h"
+#include "tools/update-media/Mtools.h"
+#include "tools/update-media/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The name as FAT compares it, to keep names that would meet off one image.
+std::string Key(std::string name)
+{
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.size() > 1 && name.back() == '.' && name[name.size() - 2] != '.')
+        name.pop_back();
+    return UpperAscii(name);
+}
+
+// Copies the names, in order, onto fresh images with mcopy (as the tool
+// runs it) and gives the entries each took, read from the images' roots.
+std::map<std::string, int> EntriesAsMcopyWrites(const std::vector<std::string>& names)
+{
+    // Batches that fit a root and hold no two names that FAT takes for one.
+    const DiskFormat& format = *FindDiskFormat("1.44M");
+    std::vector<std::vector<std::string>> batches;
+    std::vector<std::map<std::string, int>> keys;
+    std::vector<int> room;
+    for (const std::string& name : names) {
+        const int most = 1 + static_cast<int>((Utf16Length(name) + 12) / 13);
+        std::size_t b = 0;
+        while (b < batches.size() && (keys[b].count(Key(name)) != 0 || room[b] < most))
+            ++b;
+        if (b == batches.size()) {
+            batches.emplace_back();
+            keys.emplace_back();
+            room.push_back(format.geometry.rootEntries - 1);
+        }
+        batches[b].push_back(name);
+        keys[b][Key(name)] = 1;
+        room[b] -= most;
+    }
+    std::map<std::string, int> entries;
+    ScratchFolder work;
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const std::string folder = work.Path() + "/" + std::to_string(b);
+        fs::create_directory(folder);
+        std::vector<std::string> args = {"mcopy", "-i", work.Path() + "/names.img"};
+        for (const std::string& name : batches[b]) {
+            std::ofstream(fs::u8path(folder + "/" + name)) << "x";
+            args.push_back(folder + "/" + name);
+        }
+        args.push_back("::/");
+        const std::string image = work.Path() + "/names.img";
+        FloppyImage::Make(image, format, "NAMES", 1, 1577880000);
+        const Mtools::Result result = Mtools(TimeZone::Utc()).Run(args);
+        EXPECT_TRUE(result.succeeded) << result.said;
+        const std::vector<FatRootEntry> root = FatRoot(ReadAll(image));
+        EXPECT_EQ(root.size(), batches[b].size()) << "a name was not copied, or two met: " << result.said;
+        for (std::size_t i = 0; i < root.size() && i < batches[b].size(); ++i)
+            entries[batches[b][i]] = 1 + root[i].longNameEntries;
+    }
+    return entries;
+}
+
+void ExpectPlannerCountsAsMcopyWrites(const std::vector<std::string>& names)
+{
+    const std::map<std::string, int> written = EntriesAsMcopyWrites(names);
+    for (const std::string& name : names) {
+        const auto it = written.find(name);
+        ASSERT_NE(it, written.end()) << name;
+        EXPECT_EQ(DirectoryEntries(name), it->second) << "'" << name << "'";
+    }
+}
+
+// The characters that mcopy refuses in a name, or reads as a drive or a
+// folder: none stands in a name on the medium (the backslash separates its
+// folders).
+const std::string NotInAName = "\"*/:<>?\\|";
+
+TEST(FatNames, EveryPrintableAsciiCharacterInEveryPlaceOfAName)
+{
+    const char* forms[] = {"A%B.TXT", "%AB.TXT", "AB%.TXT", "AB.T%T", "AB%", "a%b.txt", "AB.%", "ABCDEFG%.TXT", "ABCDEFGH%.TXT"};
+    std::vector<std::string> names;
+    for (char c = 0x20; c <= 0x7E; ++c) {
+        if (NotInAName.find(c) != std::string::npos) {
+            if (c != '\\') {
+                EXPECT_NE(NameProblem(std::string("A") + c + "B.TXT"), "") << c;
+            }
+            continue;
+        }
+        for (const std::string form : forms) {
+            std::string name = form;
+            name.replace(name.find('%'), 1, 1, c);
+            names.push_back(name);
+        }
+    }
+    ExpectPlannerCountsAsMcopyWrites(names);
+}
+
+TEST(FatNames, CaseKoreanDotsBlanksAndLongNames)
+{
+    ExpectPlannerCountsAsMcopyWrites({
+        // case: each part in one case is a short name (the case flags hold it)
+        "README.TXT", "readme.txt", "Readme.txt", "README.txt", "readme.TXT", "README.tXt", "ABCDEFGh.TXT", "disk1.fix",
+        "Corvell.exe", "Corvell.fix", "DATA.PA1_", "data.pa_", "ReadMe", "readme",
+        // dots and blanks
+        ".TXT", "A.B.TXT", "A..B", "AB..", "A.TXT.", "AB.", "A B.TXT", "README.TXT ", "ABCDEFGHIJKLM ", "ABCDEF~1.TXT",
+        // lengths: 8.3 and one more on each side, 13 and 26 characters a long-name entry
+        "ABCDEFGH.TXT", "ABCDEFGHI.TXT", "ABCDEFGH.TEXT", "ABCDEFGHIJKL", "ABCDEFGHIJKLM", "ABCDEFGHIJKLMN",
+        std::string(26, 'A'), std::string(27, 'A'), std::string(254, 'B'), std::string(255, 'C'),
+        // Korean (UTF-8 on the maker's computer), and a character outside the BMP
+        "\xEA\xB0\x80.TXT",                                                    // 가.TXT
+        "\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4\xEB\x9D\xBC\xEB\xA7\x88\xEB\xB0\x94\xEC\x82\xAC\xEC\x95\x84\xEC\x9E\x90.TXT", // 13
+        "\xED\x95\x9C\xEA\xB8\x80 \xED\x8C\x8C\xEC\x9D\xBC \xEC\x9D\xB4\xEB\xA6\x84.txt", // 한글 파일 이름.txt
+        "\xF0\x9D\x84\x9E.TXT",
+    });
+}
+
+} // namespace
