@@ -181,7 +181,7 @@ def main():
     paths = {
         "launcher": os.path.join(options.windows_build, "launcher", "Corvell.exe"),
         "engine": os.path.join(options.windows_build, "engine", "Brevant.bin"),
-        "driver": os.path.join(options.windows_build, "tests", "wine", "driver", "wine-driver.exe"),
+        "driver": winelab.driver_in(options.windows_build),
     }
     for what, path in paths.items():
         if not os.path.exists(path):

@@ -14,6 +14,7 @@ is one for both.
 """
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -60,6 +61,16 @@ WINESERVER = _loader("wineserver64", "wineserver")
 
 # The Windows targets, by the machine field of their programs' PE header.
 TARGETS = {0x14C: "i686", 0x8664: "x86_64"}
+
+# Where a Windows build puts the driver that answers the boxes (the trial's,
+# tools/update-media/try/driver).
+DRIVER_IN_BUILD = ("tools", "update-media", "try", "driver", "wine-driver.exe")
+
+
+def driver_in(windows_build):
+    """The driver program of a Windows build folder."""
+    return os.path.join(windows_build, *DRIVER_IN_BUILD)
+
 
 # The registry editor that writes in the view a program of the target reads.
 REGEDIT = {"x86_64": "regedit", "i686": "C:\\windows\\syswow64\\regedit.exe"}
@@ -116,25 +127,45 @@ def write_registry_file(path, text):
         f.write(text.replace("\r\n", "\n").replace("\n", "\r\n").encode("cp949"))
 
 
+def _end_with_parent():
+    """In a child before it starts: the kernel ends it when its parent ends,
+    killed or not (Linux)."""
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 class Display:
     """A private Xvfb server; DISPLAY is its name."""
 
     def __init__(self, width=1024, height=768):
         read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+                 "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                preexec_fn=_end_with_parent)
+        except OSError as error:
+            os.close(read_end)
+            raise WineError("Xvfb did not start: %s" % error)
+        finally:
+            os.close(write_end)
         number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
+        try:
+            with os.fdopen(read_end, "rb") as pipe:
+                while not number.endswith(b"\n"):
+                    chunk = pipe.read(1)
+                    if not chunk:
+                        break
+                    number += chunk
+        except BaseException:
+            self.close()
+            raise
         if not number.strip():
-            self.process.kill()
+            self.close()
             raise WineError("Xvfb did not start")
         self.name = ":" + number.decode().strip()
 

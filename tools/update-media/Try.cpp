@@ -34,23 +34,26 @@ namespace fs = std::filesystem;
 
 // Where the trial's files lie: installed under PREFIX/share/zema-update/try
 // beside PREFIX/bin/update-media, else where this build found them.
+// The trial expands the set's packed files with this tool's expand.
 struct TrialFiles {
     std::string script;
     std::vector<std::string> drivers;
+    std::string tool;
 };
 
 TrialFiles FindTrialFiles()
 {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const fs::path share = self.parent_path().parent_path() / "share" / "zema-update" / "try";
-        if (fs::exists(share / "try.py", error))
-            return TrialFiles{(share / "try.py").string(),
-                              {(share / "wine-driver-x86_64.exe").string(), (share / "wine-driver-i686.exe").string()}};
-    }
+    if (error)
+        return TrialFiles{};
+    const fs::path share = self.parent_path().parent_path() / "share" / "zema-update" / "try";
+    if (fs::exists(share / "try.py", error))
+        return TrialFiles{(share / "try.py").string(),
+                          {(share / "wine-driver-x86_64.exe").string(), (share / "wine-driver-i686.exe").string()},
+                          self.string()};
 #if defined(UPDATE_MEDIA_TRY_SCRIPT) && defined(UPDATE_MEDIA_DRIVER_X86_64) && defined(UPDATE_MEDIA_DRIVER_I686)
-    return TrialFiles{UPDATE_MEDIA_TRY_SCRIPT, {UPDATE_MEDIA_DRIVER_X86_64, UPDATE_MEDIA_DRIVER_I686}};
+    return TrialFiles{UPDATE_MEDIA_TRY_SCRIPT, {UPDATE_MEDIA_DRIVER_X86_64, UPDATE_MEDIA_DRIVER_I686}, self.string()};
 #else
     return TrialFiles{};
 #endif
@@ -70,6 +73,8 @@ int RunTry(const std::vector<std::string>& args)
         command.push_back("--driver");
         command.push_back(driver);
     }
+    command.push_back("--update-media");
+    command.push_back(files.tool);
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& part : command)

@@ -40,17 +40,27 @@ def unquote(text):
     return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(m.group(1), m.group(1)), text)
 
 
+class Window:
+    """A box or dialog as the driver read it: its caption, its texts as
+    (control id, text), its buttons {id: text} and the button clicked."""
+
+    def __init__(self):
+        self.caption = None
+        self.texts = []
+        self.buttons = {}
+        self.answer = None
+
+
 def show_transcript(transcript):
     """Prints every box and dialog with its texts, its buttons and the answer
     given, from the driver's transcript (the windows shown beside a box are
-    left out). Returns every text the boxes showed."""
-    texts = []
-    buttons = {}
+    left out). Returns the windows as Window objects."""
+    windows = []
     beside = False
     for line in transcript.splitlines():
         if line.startswith("window "):
             beside = False
-            buttons = {}
+            windows.append(Window())
             print(line)
             continue
         if line == "  beside it":
@@ -59,21 +69,25 @@ def show_transcript(transcript):
         if beside and line.startswith("    "):
             continue
         beside = False
+        window = windows[-1] if windows else Window()
         match = re.fullmatch(r'  (caption|static \d+|button \d+) "(.*)"', line)
         if match:
             kind, text = match.group(1), unquote(match.group(2))
             if kind.startswith("button"):
-                buttons[int(kind.split()[1])] = text
+                window.buttons[int(kind.split()[1])] = text
                 print("  button %s" % text)
             elif kind == "caption":
+                window.caption = text
                 print("  title  %s" % text)
-            elif text:
-                texts.append(text)
-                print("  text   %s" % text.replace("\r", "").replace("\n", "\n         "))
+            else:
+                window.texts.append((int(kind.split()[1]), text))
+                if text:
+                    print("  text   %s" % text.replace("\r", "").replace("\n", "\n         "))
             continue
         match = re.fullmatch(r"  answer: click (\d+)", line)
         if match:
-            print("  answer %s" % buttons.get(int(match.group(1)), "button %s" % match.group(1)))
+            window.answer = int(match.group(1))
+            print("  answer %s" % window.buttons.get(window.answer, "button %s" % match.group(1)))
             continue
         match = re.fullmatch(r"  disk change: A: now holds .*\\(\d+)", line)
         if match:
@@ -82,7 +96,7 @@ def show_transcript(transcript):
         if re.match(r"  (from|icon|progress) |start |exit ", line):
             continue
         print(line)
-    return texts
+    return windows
 
 
 def restart_schedule(prefix):
