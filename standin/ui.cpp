@@ -3,8 +3,9 @@
 // a journal of everything shown.
 //
 // One thread, as the programs have: a modal dialog or box delivers the posted
-// messages, then takes the next answer of the script. Nothing ever waits: a
-// box or dialog that the script does not answer raises standin::Unanswered.
+// messages, then takes the keys typed ahead, then the next answer of the
+// script. Nothing ever waits: a box or dialog that the script does not answer
+// raises standin::Unanswered.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -58,6 +59,9 @@ struct UiState {
     std::map<std::uintptr_t, std::map<int, DialogTemplate>> modules;
     std::uintptr_t nextModule = 0;
     std::deque<Posted> queue;
+    // Keyboard input waits apart from the posted messages and comes after
+    // them; its window is the one that takes it.
+    std::deque<Posted> input;
     std::deque<Answer> script;
     std::vector<UiEvent> journal;
     bool commonControls = false;
@@ -310,6 +314,57 @@ bool DeliverOne()
     return true;
 }
 
+// Enter presses a dialog's default push button; without one, IDOK.
+StandinWindow* DefaultButton(StandinWindow* dialog)
+{
+    for (auto* control : dialog->controls)
+        if (SameIgnoringCase(control->className, "Button") && (control->style & 0x0Fu) == 1u) // BS_DEFPUSHBUTTON
+            return control;
+    return nullptr;
+}
+
+// The next key waiting in the keyboard input, journalled as taken by the
+// dialog (0: a message box) with the button it pressed.
+Posted TakeKey(int dialog, int pressed)
+{
+    const Posted key = Ui().input.front();
+    Ui().input.pop_front();
+    UiEvent event(UiEvent::KeyTaken);
+    event.dialog = dialog;
+    event.control = static_cast<int>(key.wParam);
+    event.message = key.message;
+    event.result = pressed;
+    Record(event);
+    return key;
+}
+
+bool IsKeyDown(const Posted& key, int virtualKey)
+{
+    return key.message == WM_KEYDOWN && key.wParam == static_cast<WPARAM>(virtualKey);
+}
+
+// The dialog manager's part of a modal dialog: a key waiting in the input
+// is taken before anything the script says. False when none waits.
+bool TakeKeyInDialog(StandinWindow* dialog)
+{
+    if (Ui().input.empty())
+        return false;
+    const Posted& next = Ui().input.front();
+    StandinWindow* button = nullptr;
+    int command = 0;
+    if (IsKeyDown(next, VK_RETURN)) {
+        button = DefaultButton(dialog);
+        command = button != nullptr ? button->id : IDOK;
+    } else if (IsKeyDown(next, VK_ESCAPE)) {
+        button = ControlOf(dialog, IDCANCEL);
+        command = IDCANCEL;
+    }
+    TakeKey(dialog->dialogId, command);
+    if (command != 0)
+        Dispatch(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return true;
+}
+
 Answer TakeAnswer(const std::string& waiting)
 {
     if (Ui().script.empty())
@@ -452,6 +507,15 @@ void Script(const std::vector<Answer>& answers)
 
 int UnusedAnswers() { return static_cast<int>(Ui().script.size()); }
 
+void TypeAhead(int virtualKey)
+{
+    const auto key = static_cast<WPARAM>(virtualKey);
+    Ui().input.push_back(Posted{nullptr, WM_KEYDOWN, key, 1});
+    Ui().input.push_back(Posted{nullptr, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u)});
+}
+
+int KeysWaiting() { return static_cast<int>(Ui().input.size()); }
+
 const std::vector<UiEvent>& UiJournal() { return Ui().journal; }
 void ClearUiJournal() { Ui().journal.clear(); }
 
@@ -505,7 +569,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
         }
     Dispatch(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), parameter);
     while (!dialog->ended)
-        if (!DeliverOne())
+        if (!DeliverOne() && !TakeKeyInDialog(dialog))
             AnswerDialog(dialog);
 
     UiEvent closed(UiEvent::DialogClosed);
@@ -537,6 +601,26 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
     Ui().queue.push_back(Posted{window, message, wParam, lParam});
     return TRUE;
+}
+
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove)
+{
+    if (window != nullptr)
+        Unimplemented("PeekMessageA for the messages of one window");
+    if ((remove & ~PM_REMOVE) != 0)
+        Unimplemented("PeekMessageA flags other than PM_REMOVE");
+    const bool any = first == 0 && last == 0;
+    for (std::deque<Posted>* queue : {&Ui().queue, &Ui().input}) {
+        for (auto at = queue->begin(); at != queue->end(); ++at) {
+            if (!any && (at->message < first || at->message > last))
+                continue;
+            *message = MSG{at->window, at->message, at->wParam, at->lParam, 0, POINT{0, 0}};
+            if (remove & PM_REMOVE)
+                queue->erase(at);
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -606,6 +690,21 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
     const std::string waiting = "message box \"" + Utf8(event.text) + "\" (" + Utf8(event.caption) + ")";
     const std::vector<int> buttons = ButtonsOf(type);
+    // Keys waiting in the input come first: Enter is the first button, the
+    // default one; Escape what the script's Escape is.
+    while (!Ui().input.empty()) {
+        const Posted& next = Ui().input.front();
+        int result = 0;
+        if (IsKeyDown(next, VK_RETURN) && !buttons.empty())
+            result = buttons[0];
+        else if (IsKeyDown(next, VK_ESCAPE))
+            result = Has(buttons, IDCANCEL) ? IDCANCEL : (buttons.size() == 1 && buttons[0] == IDOK ? IDOK : 0);
+        TakeKey(0, result);
+        if (result != 0) {
+            Ui().journal[index].result = result;
+            return result;
+        }
+    }
     for (;;) {
         Answer answer = TakeAnswer(waiting);
         if (answer.dialog != 0 || answer.kind == Answer::Click)

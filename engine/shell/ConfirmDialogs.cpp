@@ -7,6 +7,7 @@
 #include "engine/resources/resource.h"
 #include "engine/shell/Boxes.h"
 #include "engine/shell/Globals.h"
+#include "engine/shell/TypeAhead.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ INT_PTR CALLBACK ConfirmReplaceJoinedDialogProc(HWND window, UINT message, WPARA
 bool ConfirmReplace(const char* newPath, const char* installedPath)
 {
     ReplacePaths paths = {newPath, installedPath};
+    DiscardTypeAhead();
     const INT_PTR answer = DialogBoxParamA(ModuleInstance, MAKEINTRESOURCEA(IDD_CONFIRM_REPLACE), MainWindow,
                                            ConfirmReplaceDialogProc, reinterpret_cast<LPARAM>(&paths));
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
@@ -135,6 +137,7 @@ bool ConfirmReplace(const char* newPath, const char* installedPath)
 
 bool ConfirmReplaceJoined(const char* installedPath)
 {
+    DiscardTypeAhead();
     const INT_PTR answer = DialogBoxParamA(ModuleInstance, MAKEINTRESOURCEA(IDD_CONFIRM_JOINED), MainWindow,
                                            ConfirmReplaceJoinedDialogProc, reinterpret_cast<LPARAM>(installedPath));
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));

@@ -189,6 +189,71 @@ TEST_F(StandinUi, FirstRunsBeforeTheAnswer)
     EXPECT_EQ(ranAt, 0);
 }
 
+TEST_F(StandinUi, KeysTypedAheadAreTakenByTheNextDialogOrBoxBeforeTheScript)
+{
+    // Enter presses the dialog's default push button; its key-up stays.
+    standin::TypeAhead(VK_RETURN);
+    EXPECT_EQ(standin::KeysWaiting(), 2);
+    EXPECT_EQ(Run(), Button);
+    EXPECT_EQ(standin::KeysWaiting(), 1);
+    const UiEvent& taken = standin::UiJournal()[1];
+    EXPECT_EQ(taken.kind, UiEvent::KeyTaken);
+    EXPECT_EQ(taken.dialog, Dialog);
+    EXPECT_EQ(taken.control, VK_RETURN);
+    EXPECT_EQ(taken.result, Button);
+
+    // In a box: the key-up and a key without meaning do nothing, Enter is the
+    // first button; Escape is Cancel, and nothing where the box has none.
+    struct Case {
+        std::vector<int> keys;
+        UINT type;
+        int expected; // 0: the script's answer
+    } cases[] = {{{'A', VK_RETURN}, MB_YESNO, IDYES},
+                 {{VK_RETURN}, MB_OKCANCEL, IDOK},
+                 {{VK_ESCAPE}, MB_OKCANCEL, IDCANCEL},
+                 {{VK_ESCAPE}, MB_OK, IDOK},
+                 {{VK_ESCAPE}, MB_YESNO, 0}};
+    for (const Case& c : cases) {
+        for (int key : c.keys)
+            standin::TypeAhead(key);
+        standin::Script({standin::Reply(IDNO)});
+        const int answer = MessageBoxA(nullptr, "text", "caption", c.type);
+        if (c.expected != 0) {
+            EXPECT_EQ(answer, c.expected);
+            EXPECT_EQ(standin::UnusedAnswers(), 1);
+        } else {
+            EXPECT_EQ(answer, IDNO);
+        }
+        standin::Reset();
+    }
+}
+
+TEST_F(StandinUi, PeekMessageFindsPostedMessagesBeforeKeysAndRemovesOnRequest)
+{
+    InsideDialog(module, Dialog, [](HWND dialog) {
+        MSG message{};
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        standin::TypeAhead(VK_ESCAPE);
+        PostMessageA(dialog, Private, 5, 0);
+
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+        EXPECT_EQ(message.message, Private);
+        EXPECT_EQ(message.hwnd, dialog);
+        // Only the keyboard's messages, out of the queue one by one.
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(message.wParam, static_cast<WPARAM>(VK_ESCAPE));
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYUP));
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(standin::KeysWaiting(), 0);
+        // The posted one is still there: out of the range, and first taken.
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, Private + 1, Private + 9, PM_REMOVE));
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, Private, Private, PM_REMOVE));
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    });
+}
+
 TEST_F(StandinUi, ProgressBarCountsAndNeedsTheCommonControls)
 {
     standin::AddDialogTemplate(module, [] {
