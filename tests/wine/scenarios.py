@@ -8,6 +8,8 @@ the deletion scheduled for the restart, and the temp folder after it.
 Every scenario runs for each of its targets (i686, what ships, and x86_64)
 with the same expected transcript.
 """
+import functools
+
 from media import (TIME_LATER, TIME_NEW, TIME_OLD, Packed, info_file, noise, pattern, sample_registry, split)
 
 README = ("샘플 타이틀 업데이트 안내\r\n"
@@ -24,6 +26,14 @@ SETUP_LOG = b"installed\r\n"
 BIG_PAK = b"".join(noise(block, 3600) + pattern(block, 400) for block in range(400))
 
 
+@functools.lru_cache(maxsize=None)
+def long_dat():
+    """Noise that packing does not shrink: expanding it keeps the engine busy
+    long enough for keys to be typed meanwhile (measured: about 0.6 s for
+    x86_64, 5 s for i686 under the emulator)."""
+    return noise(31, 40 * 1024 * 1024)
+
+
 TARGETS = ("i686", "x86_64")
 
 
@@ -36,7 +46,7 @@ class Scenario:
         self.engine = True          # ship the built engine on disk 1
         self.engine_bytes = None    # or these bytes as "Brevant.bin"
         self.info = None            # the info file's bytes
-        self.disks = {}             # disk number -> {name: bytes or Packed}
+        self.disks = {}             # disk number -> {name: bytes or Packed}; or a function giving that
         self.manifest = None        # or manifest lines: `update-media build` makes the medium
         self.new_files = {}         # the maker's new files (time TIME_NEW), beside the manifest
         self.built = None           # disk number -> the names build must lay on that disk
@@ -48,13 +58,20 @@ class Scenario:
         self.folders = []           # empty folders of the installation
         self.temp_dir = "C:\\TEMP"
         self.script = ""
-        self.after = None           # name -> (bytes, time): the whole install folder afterwards
+        self.after = None           # name -> (bytes, time): the whole install folder afterwards; or a function
         self.temp_after = []        # names in the temp folder afterwards
         self.pending = False        # the engine's copy scheduled for deletion (NT way)
         self.wininit = False        # the same through WININIT.INI (95 family)
         self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
         self.temp_files = {}        # name -> bytes: files in the temp folder before the run
         self.__dict__.update(fields)
+
+    def materialize(self):
+        """Makes the fields given as functions: large data is made only for
+        a run that needs it, not each time the scenarios are listed."""
+        for name in ("disks", "after"):
+            if callable(getattr(self, name)):
+                setattr(self, name, getattr(self, name)())
 
     @property
     def needs_tool(self):
@@ -235,6 +252,18 @@ SCENARIOS = [
         after={"README.TXT": (README, TIME_NEW), "안내.TXT": (NOTES, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW),
                "DATA.PAK": (BIG_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "type_ahead",
+        "Enter pressed three times while a large packed file is expanded: the question for a file whose "
+        "installed copy is newer still waits for its answer (No), and the completion box is shown",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:LONG.DA_>LONG.DAT",
+                        "1:NOTES.TXT"]),
+        disks=lambda: {1: {"README.TXT": README, "LONG.DA_": Packed(long_dat(), "update-media"), "NOTES.TXT": NOTES}},
+        registry=worked_registry(), installed={"NOTES.TXT": (b"the user's notes", TIME_LATER, False)},
+        script="type-ahead C:\\SAMPLE\\README.TXT | C:\\SAMPLE\\LONG.DAT\nclick 6\nclick 7\nclick 1\nclick 1\n",
+        after=lambda: {"README.TXT": (README, TIME_NEW), "LONG.DAT": (long_dat(), TIME_NEW),
+                       "NOTES.TXT": (b"the user's notes", TIME_LATER)},
         temp_after=["Brevant.bin"], pending=True),
     # A 32-bit setup program on a 64-bit system records its uninstall key in
     # the 32-bit view (Wow6432Node), where the 32-bit engine looks.
