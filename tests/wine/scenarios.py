@@ -58,6 +58,8 @@ class Scenario:
         self.folders = []           # empty folders of the installation
         self.temp_dir = "C:\\TEMP"
         self.script = ""
+        self.again = None           # the script of a second run from the same medium, after the first
+        self.medium_readonly = False  # the medium's files read-only, as on a CD
         self.after = None           # name -> (bytes, time): the whole install folder afterwards; or a function
         self.temp_after = []        # names in the temp folder afterwards
         self.pending = False        # the engine's copy scheduled for deletion (NT way)
@@ -72,6 +74,10 @@ class Scenario:
         for name in ("disks", "after"):
             if callable(getattr(self, name)):
                 setattr(self, name, getattr(self, name)())
+
+    @property
+    def runs(self):
+        return 1 if self.again is None else 2
 
     @property
     def needs_tool(self):
@@ -251,6 +257,16 @@ SCENARIOS = [
         script="click 6\ndisk D:\\2\nclick 1\nclick 1\nclick 1\n",
         after={"README.TXT": (README, TIME_NEW), "안내.TXT": (NOTES, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW),
                "DATA.PAK": (BIG_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "readonly_medium_twice",
+        "the update run twice from a medium whose files are read-only, as on a CD: the launcher's copy "
+        "of the engine can be written over by the second run, and the restart deletes it",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]), disks={1: {"README.TXT": README}},
+        medium_readonly=True, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 6\nclick 1\nclick 1\n", again="click 6\nclick 7\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], pending=True),
     Scenario(
