@@ -259,6 +259,18 @@ SCENARIOS = [
                "DATA.PAK": (BIG_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], pending=True),
+    # The name is shown as its bytes are: 0x80 and 0xFF each become a
+    # character of their own (U+0080, U+F8F7), and the lead byte at the end
+    # pairs with the first byte of the closing bracket, so that the text after
+    # the name is read out of step up to a pair that is no character ("?").
+    Scenario(
+        "appname_not_cp949",
+        "an APPNAME whose bytes are no code page 949 text (0x80 and 0xFF, which no character starts with, "
+        "and a lead byte at its end): what the title and the question show; No ends the run",
+        info=b"APPNAME=" + "샘플".encode("cp949") + b"\x80\xff " + "게임".encode("cp949") + b"\xb0\r\n" +
+        info_file(["REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 7\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"]),
     Scenario(
         "readonly_medium_twice",
         "the update run twice from a medium whose files are read-only, as on a CD: the launcher's copy "
