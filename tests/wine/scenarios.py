@@ -66,6 +66,11 @@ class Scenario:
         self.wininit = False        # the same through WININIT.INI (95 family)
         self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
         self.temp_files = {}        # name -> bytes: files in the temp folder before the run
+        self.wininit_short = False  # the new lines of WININIT.INI name their files by short (8.3) paths
+        self.held = None            # an installed file that a running program holds (a copy of the build's
+                                    # launcher, older than the medium's files): renamed, it cannot be deleted
+        self.aside_left = False     # the old file moved aside stays in the install folder, its deletion left
+                                    # to the restart through WININIT.INI
         self.__dict__.update(fields)
 
     def materialize(self):
@@ -110,6 +115,20 @@ WORKED_INSTALLED = {
     "Setup.log": (SETUP_LOG, TIME_OLD, False),
 }
 WORKED_UNCHANGED = {name: (data, time) for name, (data, time, _) in WORKED_INSTALLED.items()}
+
+# An install folder of more than 200 bytes (Korean names and blanks), and a
+# temp folder of more than 128: longer than the file name field of the LZ
+# library's OFSTRUCT.
+LONG_INSTALL_DIR = ("C:\\Program Files (x86)\\한국소프트 엔터테인먼트\\샘플 타이틀 2 잃어버린 왕국의 전설 한국어판 "
+                    "디럭스 에디션 (확장팩 포함)\\게임 데이터 파일 (사용자 설정과 저장된 게임 포함)\\추가 자료 모음 "
+                    "(음성과 동영상 파일)")
+LONG_TEMP_DIR = ("C:\\Documents and Settings\\한국소프트 엔터테인먼트 사용자\\Local Settings\\Application Data\\"
+                 "임시 파일 (업데이트를 받는 동안 쓰는 폴더)")
+assert len(LONG_INSTALL_DIR.encode("cp949")) >= 200 and len(LONG_TEMP_DIR.encode("cp949")) > 128
+# Folders whose names are no 8.3 names, for the 95 family's WININIT.INI.
+LONG_NAME_TEMP_DIR = "C:\\TEMP FOLDER LONG"
+LONG_NAME_INSTALL_DIR = "C:\\Program Files\\Sample Software Company\\Sample Title Deluxe Edition"
+GAME_EXE = pattern(6, 6000)
 
 # The user's saved games in a folder SAVE.DAT, where an entry's file would go.
 SAVE_NEW = pattern(5, 2000)
@@ -263,6 +282,49 @@ SCENARIOS = [
     # character of their own (U+0080, U+F8F7), and the lead byte at the end
     # pairs with the first byte of the closing bracket, so that the text after
     # the name is read out of step up to a pair that is no character ("?").
+    Scenario(
+        "long_install_folder",
+        "an install folder of more than 200 bytes and a temp folder of more than 128, with Korean names and "
+        "blanks: a plain file, a packed file and a split packed file, the two packed ones replacing files that "
+        "are not older after dialogs 103 and 104 with their sizes",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:MAIN.EX_>MAIN.EXE",
+                        "1+2:DATA.PA_>DATA.PAK"]),
+        disks={1: {"README.TXT": README, "MAIN.EX_": Packed(MAIN_EXE),
+                   "DATA.PA1_": Packed(DATA_PARTS[0], "update-media")},
+               2: {"DATA.PA2_": Packed(DATA_PARTS[1], "update-media")}},
+        one_directory=True,
+        registry=worked_registry(install_dir=LONG_INSTALL_DIR, temp=LONG_TEMP_DIR),
+        install_dir=LONG_INSTALL_DIR, temp_dir=LONG_TEMP_DIR,
+        installed={"README.TXT": (README_OLD, TIME_OLD, True), "MAIN.EXE": (b"old main", TIME_LATER, False),
+                   "DATA.PAK": (b"old data", TIME_LATER, False)},
+        script="click 6\nclick 6\nclick 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW), "DATA.PAK": (DATA_PAK, TIME_NEW)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "windows95_long_temp",
+        "on the 95 family with a temp folder whose name is no 8.3 name: WININIT.INI names the engine's copy "
+        "by its short path, which the 95 family reads at restart, and the restart deletes it",
+        expected="windows95_family",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(win98=True, temp=LONG_NAME_TEMP_DIR),
+        temp_dir=LONG_NAME_TEMP_DIR, installed=WORKED_INSTALLED,
+        script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], wininit=True, wininit_short=True),
+    Scenario(
+        "windows95_old_file_held",
+        "on the 95 family, a program of the application still running from an install folder with long "
+        "names: its old file, moved aside, cannot be deleted, so WININIT.INI names it by its short path "
+        "before the engine's copy, and the restart deletes both",
+        expected="windows95_family",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:GAME.EXE"]),
+        disks={1: {"GAME.EXE": GAME_EXE}},
+        registry=worked_registry(win98=True, install_dir=LONG_NAME_INSTALL_DIR), install_dir=LONG_NAME_INSTALL_DIR,
+        installed={"Setup.log": (SETUP_LOG, TIME_OLD, False)}, held="GAME.EXE",
+        script="click 6\nclick 1\nclick 1\n",
+        after={"GAME.EXE": (GAME_EXE, TIME_NEW), "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], aside_left=True, wininit=True, wininit_short=True),
     Scenario(
         "appname_not_cp949",
         "an APPNAME whose bytes are no code page 949 text (0x80 and 0xFF, which no character starts with, "
