@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "standin/control.h"
+#include "standin/own_work.h"
+#include "standin/program_work.h"
 #include "standin/ui_control.h"
 #include "standin/windows.h"
 
@@ -295,7 +297,10 @@ LRESULT Dispatch(StandinWindow* window, UINT message, WPARAM wParam, LPARAM lPar
         window->text = text ? text : "";
         return TRUE;
     }
-    return window->procedure ? window->procedure(window, message, wParam, lParam) : 0;
+    if (window->procedure == nullptr)
+        return 0;
+    const ProgramWork program;
+    return window->procedure(window, message, wParam, lParam);
 }
 
 // Delivers one posted message; false when none is waiting.
@@ -473,6 +478,7 @@ using namespace standin;
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                                LPARAM parameter)
 {
+    const standin::OwnWork own;
     if (ShouldFail("DialogBoxParamA"))
         return -1;
     const DialogTemplate* dialogTemplate = FindTemplate(instance, templateName);
@@ -517,10 +523,15 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     return dialog->result;
 }
 
-BOOL WINAPI IsWindow(HWND window) { return Live(window) != nullptr; }
+BOOL WINAPI IsWindow(HWND window)
+{
+    const standin::OwnWork own;
+    return Live(window) != nullptr;
+}
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(dialog);
     if (found == nullptr || !found->isDialog)
         return FALSE;
@@ -531,6 +542,7 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const standin::OwnWork own;
     if (ShouldFail("PostMessageA"))
         return FALSE;
     if (LiveOrFail(window) == nullptr)
@@ -541,6 +553,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(window);
     if (found == nullptr)
         return 0;
@@ -549,6 +562,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND WINAPI GetDlgItem(HWND dialog, int id)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(dialog);
     if (found == nullptr)
         return nullptr;
@@ -560,6 +574,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int id)
 
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
 {
+    const standin::OwnWork own;
     if (ShouldFail("SetDlgItemTextA"))
         return FALSE;
     HWND control = GetDlgItem(dialog, id);
@@ -570,6 +585,7 @@ BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
 
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
 {
+    const standin::OwnWork own;
     HWND control = GetDlgItem(dialog, id);
     if (control == nullptr) {
         if (size > 0)
@@ -582,6 +598,7 @@ UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(window);
     if (found == nullptr)
         return FALSE;
@@ -590,6 +607,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    const standin::OwnWork own;
     if (ShouldFail("MessageBoxA"))
         return 0;
     if (owner != nullptr && LiveOrFail(owner) == nullptr)
@@ -631,6 +649,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
+    const standin::OwnWork own;
     const auto value = reinterpret_cast<std::uintptr_t>(name);
     if (instance != nullptr || value >= 0x10000)
         Unimplemented("LoadCursorA for cursors other than the system's");
@@ -643,6 +662,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor)
 {
+    const standin::OwnWork own;
     UiEvent event(UiEvent::Cursor);
     event.control = static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor));
     Record(event);
@@ -653,6 +673,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
 
 BOOL WINAPI UpdateWindow(HWND window)
 {
+    const standin::OwnWork own;
     if (ShouldFail("UpdateWindow"))
         return FALSE;
     StandinWindow* found = LiveOrFail(window);
@@ -666,6 +687,7 @@ BOOL WINAPI UpdateWindow(HWND window)
 
 void WINAPI InitCommonControls()
 {
+    const standin::OwnWork own;
     Ui().commonControls = true;
     Record(UiEvent(UiEvent::CommonControls));
 }
