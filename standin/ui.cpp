@@ -64,6 +64,7 @@ struct UiState {
     std::vector<UiEvent> journal;
     bool commonControls = false;
     HCURSOR cursor = nullptr;
+    int exceptionsThroughProcedures = 0;
 };
 
 UiState& Ui() { static UiState s; return s; }
@@ -300,7 +301,16 @@ LRESULT Dispatch(StandinWindow* window, UINT message, WPARAM wParam, LPARAM lPar
     if (window->procedure == nullptr)
         return 0;
     const ProgramWork program;
-    return window->procedure(window, message, wParam, lParam);
+    try {
+        return window->procedure(window, message, wParam, lParam);
+    } catch (const Unanswered&) {
+        throw; // the test's own end, not the program's
+    } catch (...) {
+        // The platform's code cannot pass an exception on (under Wine the
+        // program ends): noted for the test, then passed on all the same.
+        ++Ui().exceptionsThroughProcedures;
+        throw;
+    }
 }
 
 // Delivers one posted message; false when none is waiting.
@@ -458,6 +468,7 @@ void Script(const std::vector<Answer>& answers)
 int UnusedAnswers() { return static_cast<int>(Ui().script.size()); }
 
 const std::vector<UiEvent>& UiJournal() { return Ui().journal; }
+int ExceptionsThroughProcedures() { return Ui().exceptionsThroughProcedures; }
 void ClearUiJournal() { Ui().journal.clear(); }
 
 std::string TextOf(const UiEvent& event, int control)

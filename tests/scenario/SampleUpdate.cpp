@@ -269,6 +269,8 @@ RunResult RunSample(bool nt, std::vector<Wait> waits, const RunHooks& hooks)
         }
         if (standin::OpenHandles() != 0)
             result.problem += " " + std::to_string(standin::OpenHandles()) + " handles left open";
+        if (standin::ExceptionsThroughProcedures() != 0)
+            result.problem += " an exception left a dialog procedure into the platform's code";
         result.log = standin::CallLog();
         for (const SampleFile& file : SampleFiles())
             result.installed[file.installed] = StateOf(update.folder, file);
