@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "standin/control.h"
+#include "standin/own_work.h"
+#include "standin/program_work.h"
 #include "standin/ui_control.h"
 #include "standin/windows.h"
 
@@ -66,6 +68,7 @@ struct UiState {
     std::vector<UiEvent> journal;
     bool commonControls = false;
     HCURSOR cursor = nullptr;
+    int exceptionsThroughProcedures = 0;
 };
 
 UiState& Ui() { static UiState s; return s; }
@@ -299,7 +302,19 @@ LRESULT Dispatch(StandinWindow* window, UINT message, WPARAM wParam, LPARAM lPar
         window->text = text ? text : "";
         return TRUE;
     }
-    return window->procedure ? window->procedure(window, message, wParam, lParam) : 0;
+    if (window->procedure == nullptr)
+        return 0;
+    const ProgramWork program;
+    try {
+        return window->procedure(window, message, wParam, lParam);
+    } catch (const Unanswered&) {
+        throw; // the test's own end, not the program's
+    } catch (...) {
+        // The platform's code cannot pass an exception on (under Wine the
+        // program ends): noted for the test, then passed on all the same.
+        ++Ui().exceptionsThroughProcedures;
+        throw;
+    }
 }
 
 // Delivers one posted message; false when none is waiting.
@@ -517,6 +532,7 @@ void TypeAhead(int virtualKey)
 int KeysWaiting() { return static_cast<int>(Ui().input.size()); }
 
 const std::vector<UiEvent>& UiJournal() { return Ui().journal; }
+int ExceptionsThroughProcedures() { return Ui().exceptionsThroughProcedures; }
 void ClearUiJournal() { Ui().journal.clear(); }
 
 std::string TextOf(const UiEvent& event, int control)
@@ -537,6 +553,7 @@ using namespace standin;
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                                LPARAM parameter)
 {
+    const standin::OwnWork own;
     if (ShouldFail("DialogBoxParamA"))
         return -1;
     const DialogTemplate* dialogTemplate = FindTemplate(instance, templateName);
@@ -581,10 +598,15 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     return dialog->result;
 }
 
-BOOL WINAPI IsWindow(HWND window) { return Live(window) != nullptr; }
+BOOL WINAPI IsWindow(HWND window)
+{
+    const standin::OwnWork own;
+    return Live(window) != nullptr;
+}
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(dialog);
     if (found == nullptr || !found->isDialog)
         return FALSE;
@@ -595,6 +617,7 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const standin::OwnWork own;
     if (ShouldFail("PostMessageA"))
         return FALSE;
     if (LiveOrFail(window) == nullptr)
@@ -625,6 +648,7 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(window);
     if (found == nullptr)
         return 0;
@@ -633,6 +657,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND WINAPI GetDlgItem(HWND dialog, int id)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(dialog);
     if (found == nullptr)
         return nullptr;
@@ -644,6 +669,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int id)
 
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
 {
+    const standin::OwnWork own;
     if (ShouldFail("SetDlgItemTextA"))
         return FALSE;
     HWND control = GetDlgItem(dialog, id);
@@ -654,6 +680,7 @@ BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
 
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
 {
+    const standin::OwnWork own;
     HWND control = GetDlgItem(dialog, id);
     if (control == nullptr) {
         if (size > 0)
@@ -666,6 +693,7 @@ UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(window);
     if (found == nullptr)
         return FALSE;
@@ -674,6 +702,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    const standin::OwnWork own;
     if (ShouldFail("MessageBoxA"))
         return 0;
     if (owner != nullptr && LiveOrFail(owner) == nullptr)
@@ -730,6 +759,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
+    const standin::OwnWork own;
     const auto value = reinterpret_cast<std::uintptr_t>(name);
     if (instance != nullptr || value >= 0x10000)
         Unimplemented("LoadCursorA for cursors other than the system's");
@@ -742,6 +772,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor)
 {
+    const standin::OwnWork own;
     UiEvent event(UiEvent::Cursor);
     event.control = static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor));
     Record(event);
@@ -752,6 +783,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
 
 BOOL WINAPI UpdateWindow(HWND window)
 {
+    const standin::OwnWork own;
     if (ShouldFail("UpdateWindow"))
         return FALSE;
     StandinWindow* found = LiveOrFail(window);
@@ -765,6 +797,7 @@ BOOL WINAPI UpdateWindow(HWND window)
 
 void WINAPI InitCommonControls()
 {
+    const standin::OwnWork own;
     Ui().commonControls = true;
     Record(UiEvent(UiEvent::CommonControls));
 }

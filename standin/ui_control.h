@@ -85,6 +85,11 @@ public:
     using std::logic_error::logic_error;
 };
 
+// Exceptions (other than Unanswered) that left a dialog procedure into the
+// stand-in since the last Reset. The platform's code cannot pass them on:
+// under Wine the program ends. A program catches them before they get there.
+int ExceptionsThroughProcedures();
+
 // ---- Keys typed ahead -------------------------------------------------------
 
 // A key pressed while nothing of the program takes input: WM_KEYDOWN and

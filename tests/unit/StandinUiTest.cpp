@@ -6,6 +6,7 @@
 
 #include "common/Platform.h"
 #include "standin/control.h"
+#include "standin/own_work.h"
 #include "standin/ui_control.h"
 #include "tests/support/InsideDialog.h"
 
@@ -37,15 +38,20 @@ struct Seen {
     LPARAM initParameter = 0;
     bool postOnInit = false;
     bool endOnInit = false;
+    bool throwOnInit = false;
     int boxesOnPrivate = 0;
+    int ownWorkInProcedure = -1; // the stand-in's depth of own work seen by the procedure
 };
 Seen* seen = nullptr;
 
 INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     seen->messages.emplace_back(message, wParam);
+    seen->ownWorkInProcedure = standin::OwnWorkDepth();
     if (message == WM_INITDIALOG) {
         seen->initParameter = lParam;
+        if (seen->throwOnInit)
+            throw 7;
         if (seen->postOnInit)
             PostMessageA(window, Private, 0, 0);
         if (seen->endOnInit)
@@ -135,6 +141,38 @@ TEST_F(StandinUi, DialogEndedWhileItOpensAsksNothing)
     state.endOnInit = true;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(standin::UiJournal().back().kind, UiEvent::DialogClosed);
+}
+
+TEST_F(StandinUi, ProgramCodeIsToldApartFromTheStandinsOwnWork)
+{
+    // A dialog procedure runs as program code, inside the stand-in's call;
+    // the script's own callbacks run as the stand-in's work.
+    state.postOnInit = true;
+    state.boxesOnPrivate = 1;
+    int depthInFirst = -1;
+    standin::Script({standin::Reply(IDOK, [&depthInFirst] { depthInFirst = standin::OwnWorkDepth(); })});
+    EXPECT_EQ(standin::OwnWorkDepth(), 0);
+    EXPECT_EQ(Run(), 42);
+    EXPECT_EQ(state.ownWorkInProcedure, 0);
+    EXPECT_GT(depthInFirst, 0);
+    EXPECT_EQ(standin::OwnWorkDepth(), 0);
+}
+
+TEST_F(StandinUi, AnExceptionLeavingADialogProcedureIsNoted)
+{
+    // The platform cannot pass it on; the stand-in passes it and notes it.
+    state.throwOnInit = true;
+    EXPECT_THROW(Run(), int);
+    EXPECT_EQ(standin::ExceptionsThroughProcedures(), 1);
+    EXPECT_EQ(standin::OwnWorkDepth(), 0);
+    // The script's own end is none of the program's.
+    state.throwOnInit = false;
+    state.postOnInit = true;
+    state.boxesOnPrivate = 1;
+    EXPECT_THROW(Run(), standin::Unanswered);
+    EXPECT_EQ(standin::ExceptionsThroughProcedures(), 1);
+    standin::Reset();
+    EXPECT_EQ(standin::ExceptionsThroughProcedures(), 0);
 }
 
 TEST_F(StandinUi, WhatTheScriptDoesNotAnswerEndsTheTestNamingIt)
