@@ -58,10 +58,10 @@ void DeleteAtRestart(const char* path)
 
     // Every deletion is a line of its own key NUL, and writing a key sets
     // only its first line: a second file is added by writing the section
-    // whole, with the lines already there. The section is read into static
-    // memory: a deletion is still scheduled when the heap is exhausted (one
-    // thread, and no call of this nests in another).
-    static char lines[SectionSize];
+    // whole, with the lines already there. The section is read onto the
+    // stack, not the heap: a deletion is still scheduled when the heap is
+    // exhausted. (A static buffer would take its 32 KB in the program file.)
+    char lines[SectionSize];
     const DWORD length = GetPrivateProfileSectionA("rename", lines, SectionSize, ini);
     if (length == 0) {
         WritePrivateProfileStringA("rename", "NUL", named, ini);
