@@ -30,6 +30,7 @@
 
 #include "DefaultAnswers.h"
 #include "HeldImage.h"
+#include "TypeAhead.h"
 #include "Script.h"
 #include "Windows.h"
 
@@ -199,52 +200,6 @@ void WaitForFile(const std::wstring& path, DWORD milliseconds)
     }
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// The script's type-ahead: Enter pressed three times as the keyboard does,
-// once the run has written action.text and before it writes action.then,
-// while a window of the process engine is in front. False, with the reason
-// in the transcript, when that could not be done. Quick between the two
-// files: the run may be busy there for half a second only.
-bool TypeAhead(const Action& action, DWORD engine, DWORD timeout, Transcript& transcript)
-{
-    const std::string first = ToUtf8(action.text);
-    const std::string then = ToUtf8(action.then);
-    const DWORD start = GetTickCount();
-    while (!Exists(action.text)) {
-        if (GetTickCount() - start > timeout) {
-            transcript.Write("  type-ahead: " + first + " never came\n");
-            return false;
-        }
-        Sleep(2);
-    }
-    // The keys go where a user's would: to the thread of the window in front.
-    DWORD front = 0;
-    GetWindowThreadProcessId(GetForegroundWindow(), &front);
-    if (front != engine) {
-        transcript.Write("  type-ahead inconclusive: the window in front is not the engine's but " +
-                         ToUtf8(ProgramName(front)) + "'s\n");
-        return false;
-    }
-    INPUT keys[6] = {};
-    for (int i = 0; i < 6; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = VK_RETURN;
-        keys[i].ki.dwFlags = i % 2 == 0 ? 0 : KEYEVENTF_KEYUP;
-    }
-    const UINT sent = SendInput(6, keys, sizeof keys[0]);
-    if (sent != 6) {
-        transcript.Write("  type-ahead: SendInput sent " + std::to_string(sent) + " of 6 key events\n");
-        return false;
-    }
-    if (Exists(action.then)) {
-        transcript.Write("  type-ahead inconclusive: " + then + " was there when the keys had gone in\n");
-        return false;
-    }
-    transcript.Write("  typed ahead: Enter 3 times after " + first + " and before " + then + "\n");
-    return true;
-}
-
 struct Options {
     std::wstring pauseDir, disksDir;
     std::vector<std::wstring> held;
@@ -401,9 +356,14 @@ int Run(const Options& options)
                 failed = true;
                 break;
             }
-            if (typeAhead != nullptr && !TypeAhead(*typeAhead, dialog.process, options.timeout, transcript)) {
-                failed = true;
-                break;
+            if (typeAhead != nullptr) {
+                std::string note;
+                const bool typed = TypeAhead(*typeAhead, dialog.process, options.timeout, note);
+                transcript.Write("  " + note + "\n");
+                if (!typed) {
+                    failed = true;
+                    break;
+                }
             }
             lastEvent = GetTickCount();
         }
