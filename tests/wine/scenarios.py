@@ -278,10 +278,6 @@ SCENARIOS = [
                "DATA.PAK": (BIG_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], pending=True),
-    # The name is shown as its bytes are: 0x80 and 0xFF each become a
-    # character of their own (U+0080, U+F8F7), and the lead byte at the end
-    # pairs with the first byte of the closing bracket, so that the text after
-    # the name is read out of step up to a pair that is no character ("?").
     Scenario(
         "long_install_folder",
         "an install folder of more than 200 bytes and a temp folder of more than 128, with Korean names and "
@@ -325,6 +321,10 @@ SCENARIOS = [
         script="click 6\nclick 1\nclick 1\n",
         after={"GAME.EXE": (GAME_EXE, TIME_NEW), "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], aside_left=True, wininit=True, wininit_short=True),
+    # The name is shown as its bytes are: 0x80 and 0xFF each become a
+    # character of their own (U+0080, U+F8F7), and the lead byte at the end
+    # pairs with the first byte of the closing bracket, so that the text after
+    # the name is read out of step up to a pair that is no character ("?").
     Scenario(
         "appname_not_cp949",
         "an APPNAME whose bytes are no code page 949 text (0x80 and 0xFF, which no character starts with, "
@@ -337,8 +337,8 @@ SCENARIOS = [
         "readonly_medium_twice",
         "the update run twice from a medium whose files are read-only, as on a CD: the launcher's copy "
         "of the engine can be written over by the second run, and the restart deletes it",
-        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]), disks={1: {"README.TXT": README}},
-        medium_readonly=True, registry=worked_registry(), installed=WORKED_INSTALLED,
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, medium_readonly=True, registry=worked_registry(), installed=WORKED_INSTALLED,
         script="click 6\nclick 1\nclick 1\n", again="click 6\nclick 7\nclick 1\nclick 1\n",
         after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
