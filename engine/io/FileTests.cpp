@@ -34,7 +34,8 @@ bool InstalledIsNotOlder(const char* newPath, const char* installedPath)
 std::int32_t GetExpandedSize(const char* path)
 {
     // Shared for reading and writing, as the LZ library's own opening call
-    // shares a file opened for reading alone.
+    // shares a file it opens for reading (compatibility mode): the
+    // confirmation dialogs measure files that they hold open themselves.
     LzFile file(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
     return LZSeek(file.Get(), 0, 2);
 }

@@ -95,7 +95,7 @@ TEST(AllocationSweep, EveryAllocationOfTheSampleUpdateFailsOnce)
         std::printf("\n%s: %ld allocations of the engine, each failed once\n", nt ? "Windows NT" : "The 95 family",
                     count);
     }
-    std::printf("\nAllocation sweep: %d runs, each ending in the memory box and the restart notice\n", runs);
+    std::printf("\nAllocation sweep: %d runs, each with one allocation failing\n", runs);
     std::printf("  %-10s %s\n", "bytes", "runs");
     for (const auto& [size, count] : bySize)
         std::printf("  %-10zu %d\n", size, count);

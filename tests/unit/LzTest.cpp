@@ -354,11 +354,11 @@ TEST(Lz, InitTakesAFileOpenedByTheFileCalls)
         } else {
             EXPECT_EQ(file, handle);
         }
-        EXPECT_EQ(c.size, LZSeek(handle, 0, 2));
-        EXPECT_EQ(0, LZSeek(handle, 0, 0));
+        // Copied at once: from the start, not from after the header read.
         const HFILE out = OpenForLz("C:\\OUT.DAT", GENERIC_WRITE, CREATE_ALWAYS);
         EXPECT_EQ(LONG(c.expanded.size()), LZCopy(handle, out));
         CloseHandle(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(out)));
+        EXPECT_EQ(c.size, LZSeek(handle, 0, 2));
         LZClose(handle);
         EXPECT_EQ(c.expanded, folder.Read("C:\\OUT.DAT"));
         EXPECT_EQ(0, standin::OpenHandles());
