@@ -108,12 +108,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     JoinPath(source, OwnDirectory, EngineFileName);
     JoinPath(destination, TempDirectory, EngineFileName);
 
-    // A copy left by an earlier run is overwritten. On failure the dialog
-    // stays on the screen under the box and goes with the process.
+    // A copy left by an earlier run is overwritten, also one left read-only.
+    // On failure the dialog stays on the screen under the box and goes with
+    // the process.
+    SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);
     if (!CopyFileA(source, destination, FALSE)) {
         ReportLaunchError(MessageCopy, GetLastError());
         return 0;
     }
+    // The copy keeps the attributes of the engine file: from a CD it would be
+    // read-only, and neither the deletion at restart nor the next run's copy
+    // could remove it.
+    SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);
     DestroyWindow(dialog);
 
     // The temp path is quoted, as it may hold blanks; the engine takes all

@@ -30,6 +30,10 @@ typedef std::intptr_t LPARAM;
 typedef std::intptr_t LRESULT;
 typedef void* HANDLE;
 typedef HANDLE* PHANDLE;
+// A file as the LZ library takes it: the file's HANDLE as an integer,
+// (HFILE)(INT_PTR)handle, and back again, (HANDLE)(INT_PTR)hfile.
+typedef int HFILE;
+#define HFILE_ERROR ((HFILE)-1)
 
 struct StandinInstance;
 struct StandinWindow;

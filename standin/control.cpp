@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "standin/internal.h"
+#include "standin/own_work.h"
 
 namespace standin {
 namespace {
@@ -88,5 +89,14 @@ void Unimplemented(const char* what)
 
 } // namespace standin
 
-DWORD WINAPI GetLastError() { return standin::lastError; }
-void WINAPI SetLastError(DWORD code) { standin::lastError = code; }
+DWORD WINAPI GetLastError()
+{
+    const standin::OwnWork own;
+    return standin::lastError;
+}
+
+void WINAPI SetLastError(DWORD code)
+{
+    const standin::OwnWork own;
+    standin::lastError = code;
+}

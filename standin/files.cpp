@@ -16,6 +16,7 @@
 
 #include "standin/control.h"
 #include "standin/internal.h"
+#include "standin/own_work.h"
 #include "standin/windows.h"
 
 namespace standin {
@@ -313,6 +314,21 @@ std::string HandlePath(HANDLE handle)
     return file ? file->host : std::string();
 }
 
+std::string HandleName(HANDLE handle)
+{
+    const OpenFile* file = Find(handle);
+    return file ? file->name : std::string();
+}
+
+std::int64_t SeekHandle(HANDLE handle, std::int64_t offset, int origin)
+{
+    const OpenFile* file = Find(handle);
+    if (file == nullptr)
+        return -1;
+    const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), origin);
+    return position < 0 ? -1 : static_cast<std::int64_t>(position);
+}
+
 std::uint64_t ToTicks(const FILETIME& time)
 {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -357,6 +373,7 @@ using namespace standin;
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
                           DWORD, HANDLE)
 {
+    const standin::OwnWork own;
     if (ShouldFail("CreateFileA", name))
         return INVALID_HANDLE_VALUE;
     const std::string host = Resolve(name);
@@ -390,6 +407,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         S().creationTimes[host] = NowTicks();
         S().extraAttributes[host] = FILE_ATTRIBUTE_ARCHIVE;
     }
+    if (S().nextHandle >= kFirstLzHandle && S().nextHandle < kFirstLzHandle + kLzHandles)
+        S().nextHandle = kFirstLzHandle + kLzHandles;
     const std::uintptr_t id = S().nextHandle;
     S().nextHandle += 4;
     S().handles[id] = OpenFile{fd, host, name, access, share};
@@ -399,6 +418,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
 
 BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED)
 {
+    const standin::OwnWork own;
     OpenFile* file = Find(handle);
     if (read)
         *read = 0;
@@ -421,6 +441,7 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, L
 
 BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED)
 {
+    const standin::OwnWork own;
     OpenFile* file = Find(handle);
     if (written)
         *written = 0;
@@ -441,6 +462,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD writ
 
 BOOL WINAPI CloseHandle(HANDLE handle)
 {
+    const standin::OwnWork own;
     OpenFile* file = Find(handle);
     const bool fail = ShouldFail("CloseHandle", file ? file->name : std::string());
     if (!file) { Fail(ERROR_INVALID_HANDLE); return FALSE; }
@@ -452,6 +474,7 @@ BOOL WINAPI CloseHandle(HANDLE handle)
 
 BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite)
 {
+    const standin::OwnWork own;
     OpenFile* file = Find(handle);
     if (ShouldFail("GetFileTime", file ? file->name : std::string()))
         return FALSE;
@@ -468,6 +491,7 @@ BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAcces
 
 BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite)
 {
+    const standin::OwnWork own;
     OpenFile* file = Find(handle);
     if (ShouldFail("SetFileTime", file ? file->name : std::string()))
         return FALSE;
@@ -486,12 +510,14 @@ BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME*
 
 LONG WINAPI CompareFileTime(const FILETIME* first, const FILETIME* second)
 {
+    const standin::OwnWork own;
     const std::uint64_t a = ToTicks(*first), b = ToTicks(*second);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR name)
 {
+    const standin::OwnWork own;
     if (ShouldFail("GetFileAttributesA", name))
         return INVALID_FILE_ATTRIBUTES;
     const std::string host = Resolve(name);
@@ -504,6 +530,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR name)
 
 BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes)
 {
+    const standin::OwnWork own;
     if (ShouldFail("SetFileAttributesA", name))
         return FALSE;
     const std::string host = Resolve(name);
@@ -523,6 +550,7 @@ BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes)
 
 BOOL WINAPI DeleteFileA(LPCSTR name)
 {
+    const standin::OwnWork own;
     if (ShouldFail("DeleteFileA", name))
         return FALSE;
     const std::string host = Resolve(name);
@@ -548,6 +576,7 @@ static BOOL Move(LPCSTR existing, LPCSTR newName, bool replace)
 
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
 {
+    const standin::OwnWork own;
     if (ShouldFail("MoveFileA", existing))
         return FALSE;
     return Move(existing, newName, false);
@@ -555,6 +584,7 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
 
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags)
 {
+    const standin::OwnWork own;
     if (ShouldFail("MoveFileExA", existing))
         return FALSE;
     if (!S().nt) { Fail(ERROR_CALL_NOT_IMPLEMENTED); return FALSE; }
@@ -568,6 +598,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags)
 
 BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
 {
+    const standin::OwnWork own;
     if (ShouldFail("CopyFileA", existing))
         return FALSE;
     const std::string from = Resolve(existing);
@@ -602,6 +633,7 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
 
 UINT WINAPI GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR tempFileName)
 {
+    const standin::OwnWork own;
     if (ShouldFail("GetTempFileNameA", directory))
         return 0;
     const std::string host = Resolve(directory);
@@ -638,6 +670,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR
 
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES)
 {
+    const standin::OwnWork own;
     if (ShouldFail("CreateDirectoryA", name))
         return FALSE;
     const std::string host = Resolve(name);

@@ -58,3 +58,24 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists);
 UINT WINAPI GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
+
+// The short (8.3) path of an existing file or folder, by the stand-in's own
+// rule (the platform's file systems each have theirs; this one is enough to
+// tell a short path from a long one in tests):
+// - the drive ("C:"), the separators, "." and ".." stay as given;
+// - a component that is a short name already (1 to 8 bytes, or 1 to 8, a
+//   dot and 1 to 3; no blank, no second dot, none of "+,;=[]) comes back in
+//   upper case, as the 95 family's file system keeps it (only ASCII letters
+//   change: the two bytes of a code page 949 character stay as they are);
+// - any other component is shortened: blanks and all dots but the last are
+//   dropped, each of "+,;=[] becomes '_', ASCII letters go to upper case,
+//   the extension (after the last dot) is cut to 3 bytes and the base to 6,
+//   then "~N" follows the base (with N of two digits the base is cut to 5).
+//   A code page 949 character is never cut in two: its part goes whole or
+//   not at all. N counts from 1 over the folder's long names that shorten
+//   to the same base and extension, in the order of their bytes, skipping
+//   any short name that a file of the folder has already.
+// Returns the short path's length without its zero; the size needed, zero
+// included, when the buffer is smaller (the buffer is then not written); 0
+// when the path names nothing (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND).
+DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size);

@@ -1,6 +1,7 @@
 // Shared inside the stand-in only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "standin/files.h"
@@ -16,6 +17,17 @@ std::string Resolve(const char* windowsPath);
 
 // The host path behind an open file handle, or empty.
 std::string HandlePath(HANDLE handle);
+// The Windows name an open file handle was opened with, or empty.
+std::string HandleName(HANDLE handle);
+// Moves an open file handle's position (SEEK_SET, SEEK_CUR or SEEK_END) and
+// returns it; -1 for a handle that is not open or a position before 0.
+std::int64_t SeekHandle(HANDLE handle, std::int64_t offset, int origin);
+
+// The LZ calls' handles of packed files: 16 values from the first. File
+// handles never take these values, so that a file handle handed to the LZ
+// calls (an HFILE) is never taken for a packed file's handle.
+constexpr std::uintptr_t kFirstLzHandle = 0x400;
+constexpr int kLzHandles = 16;
 
 // Times kept as the platform keeps them: 100-ns units since 1601 (UTC).
 std::uint64_t ToTicks(const FILETIME& time);

@@ -1,4 +1,5 @@
 // LZ expansion calls over the stand-in's file calls.
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "standin/control.h"
 #include "standin/internal.h"
 #include "standin/lz_control.h"
+#include "standin/own_work.h"
 #include "standin/windows.h"
 
 namespace standin {
@@ -16,8 +18,6 @@ namespace {
 
 constexpr unsigned char kMagic[8] = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33};
 constexpr DWORD kHeaderSize = 14;
-constexpr int kMaxPacked = 16;
-constexpr INT kFirstPacked = 0x400;
 constexpr unsigned kWindow = 4096;
 constexpr unsigned kWindowMask = kWindow - 1;
 constexpr unsigned kFirstWritePosition = kWindow - 16;
@@ -28,21 +28,19 @@ constexpr DWORD kBlock = 65536;
 // The platform's LONG is 32 bits; the host's LONG_MAX may be wider.
 constexpr LONG kLongMax = 0x7FFFFFFF;
 
+// A packed file's LZ handle. A file that is not packed has none: the LZ
+// calls take its file handle (HFILE) and read it unchanged from the file's
+// own position, as the platform's do.
 struct LzFile {
     HANDLE file = INVALID_HANDLE_VALUE;
     std::string name;
-    bool reading = false;  // opened with OF_READ: a source for LZCopy
-    bool packed = false;
     bool copied = false;   // LZCopy has run on it as the source
-    DWORD length = 0;      // packed: the expanded length in the header
-    unsigned char head[kHeaderSize] = {};
-    DWORD headLength = 0;  // not packed: bytes read while looking for a header
+    DWORD length = 0;      // the expanded length in the header
     std::int64_t position = 0;
 };
 
 struct LzState {
-    std::map<INT, LzFile> handles;
-    INT nextPlain = 1;
+    std::map<INT, LzFile> handles; // packed files only
     INT faultResult = 0;
 };
 
@@ -57,32 +55,55 @@ LzFile* Find(INT handle)
     return it == L().handles.end() ? nullptr : &it->second;
 }
 
-int PackedOpen()
+// An HFILE is a file handle as an integer, as on the platform.
+HANDLE FileOf(INT hfile) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(hfile)); }
+INT HfileOf(HANDLE file) { return static_cast<INT>(reinterpret_cast<INT_PTR>(file)); }
+bool IsFile(HANDLE file) { return !HandlePath(file).empty(); }
+
+// The name a fault rule matches for an LZ handle or an HFILE.
+std::string NameOf(INT handle)
 {
-    int count = 0;
-    for (const auto& entry : L().handles)
-        count += entry.second.packed ? 1 : 0;
-    return count;
+    const LzFile* packed = Find(handle);
+    return packed != nullptr ? packed->name : HandleName(FileOf(handle));
 }
 
 INT AddPacked(LzFile&& file)
 {
-    INT id = kFirstPacked;
+    INT id = static_cast<INT>(kFirstLzHandle);
     while (L().handles.count(id))
         ++id;
     L().handles.emplace(id, std::move(file));
     return id;
 }
 
-INT AddPlain(LzFile&& file)
+// Reads the header from an open file. A packed file gets an LZ handle; any
+// other file is put back at its start and keeps its own handle (the HFILE
+// itself is returned). The file stays open on failure: LZERROR_READ (the
+// header cannot be read), LZERROR_UNKNOWNALG, LZERROR_GLOBALLOC (16 packed
+// files already open).
+INT Init(HANDLE file)
 {
-    INT id = L().nextPlain++;
-    if (id >= kFirstPacked && id < kFirstPacked + kMaxPacked) {
-        id = kFirstPacked + kMaxPacked;
-        L().nextPlain = id + 1;
+    unsigned char head[kHeaderSize];
+    DWORD got = 0;
+    if (!ReadFile(file, head, kHeaderSize, &got, nullptr))
+        return LZERROR_READ;
+    if (got < kHeaderSize || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+        SeekHandle(file, 0, SEEK_SET);
+        return HfileOf(file);
     }
-    L().handles.emplace(id, std::move(file));
-    return id;
+    if (head[8] != 'A') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return LZERROR_UNKNOWNALG;
+    }
+    if (static_cast<int>(L().handles.size()) >= kLzHandles) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return LZERROR_GLOBALLOC;
+    }
+    LzFile entry;
+    entry.file = file;
+    entry.name = HandleName(file);
+    entry.length = DWORD(head[10]) | DWORD(head[11]) << 8 | DWORD(head[12]) << 16 | DWORD(head[13]) << 24;
+    return AddPacked(std::move(entry));
 }
 
 INT FaultResult(INT usual) { return L().faultResult != 0 ? L().faultResult : usual; }
@@ -116,16 +137,15 @@ struct Sink {
     }
 };
 
-LONG CopyPlain(LzFile& source, Sink& sink)
+// A file that is not packed, from its own position on.
+LONG CopyPlain(HANDLE source, Sink& sink)
 {
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kBlock]);
     if (!block)
         return LZERROR_GLOBALLOC;
-    if (!sink.Write(source.head, source.headLength))
-        return LZERROR_WRITE;
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(source.file, block.get(), kBlock, &got, nullptr))
+        if (!ReadFile(source, block.get(), kBlock, &got, nullptr))
             return LZERROR_READ;
         if (got == 0)
             return 0;
@@ -283,8 +303,22 @@ void SetLzFaultResult(INT result) { L().faultResult = result; }
 
 using namespace standin;
 
+INT WINAPI LZInit(HFILE source)
+{
+    const standin::OwnWork own;
+    const HANDLE file = FileOf(source);
+    if (ShouldFail("LZInit", HandleName(file)))
+        return FaultResult(LZERROR_GLOBALLOC);
+    if (!IsFile(file)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return LZERROR_BADINHANDLE;
+    }
+    return Init(file);
+}
+
 INT WINAPI LZOpenFileA(LPSTR name, LPOFSTRUCT reopen, WORD style)
 {
+    const standin::OwnWork own;
     if (reopen != nullptr) {
         std::memset(reopen, 0, sizeof *reopen);
         reopen->cBytes = sizeof *reopen;
@@ -320,63 +354,43 @@ INT WINAPI LZOpenFileA(LPSTR name, LPOFSTRUCT reopen, WORD style)
         return failed(LZERROR_BADINHANDLE);
     if (reopen != nullptr)
         std::memcpy(reopen->szPathName, name, std::strlen(name) + 1);
-
-    LzFile entry;
-    entry.file = file;
-    entry.name = name;
-    entry.reading = !create && (style & 3) == OF_READ;
-    if (!entry.reading)
-        return AddPlain(std::move(entry));
-
-    unsigned char head[kHeaderSize];
-    DWORD got = 0;
-    if (!ReadFile(file, head, kHeaderSize, &got, nullptr)) {
+    // Opened for anything but reading, the file is used as it is.
+    if (create || (style & 3) != OF_READ)
+        return HfileOf(file);
+    const INT handle = Init(file);
+    if (handle < 0) {
         const DWORD error = GetLastError();
         CloseHandle(file);
         SetLastError(error);
-        return failed(LZERROR_READ);
+        return failed(handle);
     }
-    if (got < kHeaderSize || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
-        std::memcpy(entry.head, head, got);
-        entry.headLength = got;
-        return AddPlain(std::move(entry));
-    }
-    if (head[8] != 'A') {
-        CloseHandle(file);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return failed(LZERROR_UNKNOWNALG);
-    }
-    if (PackedOpen() >= kMaxPacked) {
-        CloseHandle(file);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return failed(LZERROR_GLOBALLOC);
-    }
-    entry.packed = true;
-    entry.length = DWORD(head[10]) | DWORD(head[11]) << 8 | DWORD(head[12]) << 16 | DWORD(head[13]) << 24;
-    return AddPacked(std::move(entry));
+    return handle;
 }
 
 LONG WINAPI LZCopy(INT source, INT destination)
 {
+    const standin::OwnWork own;
     LzFile* from = Find(source);
-    LzFile* to = Find(destination);
-    if (ShouldFail("LZCopy", from != nullptr ? from->name : std::string()))
+    if (ShouldFail("LZCopy", NameOf(source)))
         return FaultResult(LZERROR_READ);
-    if (from == nullptr)
+    if (from == nullptr && !IsFile(FileOf(source)))
         return LZERROR_BADINHANDLE;
-    if (to == nullptr || to->packed)
+    // The destination is a file handle; a packed file's handle is no place to write.
+    if (Find(destination) != nullptr || !IsFile(FileOf(destination)))
         return LZERROR_BADOUTHANDLE;
-    if (from->copied)
-        Unimplemented("LZCopy twice from one source handle");
-    from->copied = true;
-    Sink sink{to->file, static_cast<std::uint64_t>(from->position)};
-    LONG result = 0;
-    if (from->packed) {
-        Expander expander(sink);
-        result = expander.Allocate() ? expander.Run(from->file) : LZERROR_GLOBALLOC;
-    } else {
-        result = CopyPlain(*from, sink);
+    if (from == nullptr) {
+        Sink sink{FileOf(destination), 0};
+        const LONG result = CopyPlain(FileOf(source), sink);
+        if (result < 0)
+            return result;
+        return sink.written > static_cast<std::uint64_t>(kLongMax) ? kLongMax : static_cast<LONG>(sink.written);
     }
+    if (from->copied)
+        Unimplemented("LZCopy twice from one packed file's handle");
+    from->copied = true;
+    Sink sink{FileOf(destination), static_cast<std::uint64_t>(from->position)};
+    Expander expander(sink);
+    const LONG result = expander.Allocate() ? expander.Run(from->file) : LZERROR_GLOBALLOC;
     if (result < 0)
         return result;
     from->position += static_cast<std::int64_t>(sink.written);
@@ -385,42 +399,55 @@ LONG WINAPI LZCopy(INT source, INT destination)
 
 LONG WINAPI LZSeek(INT handle, LONG offset, INT origin)
 {
-    LzFile* file = Find(handle);
-    if (ShouldFail("LZSeek", file != nullptr ? file->name : std::string()))
+    const standin::OwnWork own;
+    LzFile* packed = Find(handle);
+    if (ShouldFail("LZSeek", NameOf(handle)))
         return FaultResult(LZERROR_BADINHANDLE);
-    if (file == nullptr)
+    const HANDLE plain = FileOf(handle);
+    if (packed == nullptr && !IsFile(plain))
         return LZERROR_BADINHANDLE;
-    if (!file->reading)
-        Unimplemented("LZSeek on a handle opened for writing");
-    std::int64_t end = file->length;
-    if (!file->packed) {
+    std::int64_t end = 0;
+    std::int64_t current = 0;
+    if (packed != nullptr) {
+        end = packed->length;
+        current = packed->position;
+    } else {
+        // A file that is not packed moves its own position.
         struct stat info;
-        if (::stat(HandlePath(file->file).c_str(), &info) != 0)
+        if (::stat(HandlePath(plain).c_str(), &info) != 0)
             return LZERROR_BADINHANDLE;
         end = info.st_size;
+        current = SeekHandle(plain, 0, SEEK_CUR);
     }
     std::int64_t base = 0;
     switch (origin) {
     case 0: base = 0; break;
-    case 1: base = file->position; break;
+    case 1: base = current; break;
     case 2: base = end; break;
     default: return LZERROR_BADVALUE;
     }
     const std::int64_t target = base + offset;
-    if (target < 0 || target > kLongMax || (file->packed && target > end))
+    if (target < 0 || target > kLongMax || (packed != nullptr && target > end))
         return LZERROR_BADVALUE;
-    file->position = target;
+    if (packed != nullptr)
+        packed->position = target;
+    else
+        SeekHandle(plain, target, SEEK_SET);
     return static_cast<LONG>(target);
 }
 
 void WINAPI LZClose(INT handle)
 {
-    LzFile* file = Find(handle);
-    ShouldFail("LZClose", file != nullptr ? file->name : std::string());
-    if (file == nullptr)
+    const standin::OwnWork own;
+    LzFile* packed = Find(handle);
+    ShouldFail("LZClose", NameOf(handle));
+    HANDLE underlying = FileOf(handle);
+    if (packed != nullptr) {
+        underlying = packed->file;
+        L().handles.erase(handle);
+    } else if (!IsFile(underlying)) {
         return;
-    const HANDLE underlying = file->file;
-    L().handles.erase(handle);
+    }
     const DWORD error = GetLastError();
     CloseHandle(underlying);
     SetLastError(error);

@@ -12,6 +12,11 @@
 // which only bounds LZSeek. At most 16 packed files are open at once. The
 // files underneath are opened with the stand-in's own file calls, so their
 // share modes, attributes and faults hold here too.
+//
+// Handles, as the platform's: a packed file gets an LZ handle of its own
+// (0x400 and up); any other file is used through its file handle as an
+// HFILE, (HFILE)(INT_PTR)handle, which the calls take back to a HANDLE. A
+// file that is not packed is so read from its own position on.
 #pragma once
 
 #include "standin/base.h"
@@ -54,16 +59,25 @@ typedef OFSTRUCT* LPOFSTRUCT;
 #define LZERROR_BADVALUE (-7)
 #define LZERROR_UNKNOWNALG (-8)
 
+// Takes a file opened for reading (the HFILE of a CreateFileA handle) and
+// reads its header from the file's position: a packed file gets an LZ
+// handle, which LZClose closes together with the file; any other file is
+// put back at its start and the HFILE itself is returned. On failure the
+// file stays open: LZERROR_BADINHANDLE (not an open file), LZERROR_READ
+// (the header cannot be read), LZERROR_UNKNOWNALG, LZERROR_GLOBALLOC (16
+// packed files already open; also what an injected fault returns).
+INT WINAPI LZInit(HFILE source);
 // Opens name with the style's access and sharing. OF_READ (with any share
-// flag) reads the header: a packed file gets an LZ handle, any other file a
-// handle that reads it unchanged. OF_CREATE creates or empties the file for
-// writing. Returns a handle of 0 or more, or LZERROR_BADINHANDLE (the file
+// flag) reads the header as LZInit does and closes the file when that
+// fails. Any other style (OF_CREATE creates or empties the file for
+// writing) gives the file's HFILE. Returns a handle of 0 or more, or LZERROR_BADINHANDLE (the file
 // cannot be opened; like the platform's, names of OFS_MAXPATHNAME characters
 // or more are refused), LZERROR_GLOBALLOC (16 packed files already open),
 // LZERROR_READ (the header cannot be read) or LZERROR_UNKNOWNALG.
 INT WINAPI LZOpenFileA(LPSTR name, LPOFSTRUCT reopen, WORD style);
 // Writes source's expanded contents, from its current position on, to
-// destination (a handle opened for writing). Returns the bytes written, or
+// destination (a file opened for writing: an HFILE, or what LZOpenFileA
+// gave for it). Returns the bytes written, or
 // LZERROR_BADINHANDLE, LZERROR_BADOUTHANDLE, LZERROR_READ, LZERROR_WRITE,
 // LZERROR_GLOBALLOC.
 LONG WINAPI LZCopy(INT source, INT destination);
@@ -71,5 +85,5 @@ LONG WINAPI LZCopy(INT source, INT destination);
 // expanded data: the header's length for a packed file) and returns it, or
 // LZERROR_BADINHANDLE or LZERROR_BADVALUE.
 LONG WINAPI LZSeek(INT handle, LONG offset, INT origin);
-// Closes the handle and the file under it.
+// Closes the handle and the file under it (an HFILE is closed itself).
 void WINAPI LZClose(INT handle);

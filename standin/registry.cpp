@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "standin/control.h"
+#include "standin/own_work.h"
 #include "standin/registry_control.h"
 #include "standin/windows.h"
 
@@ -519,6 +520,7 @@ using namespace standin;
 
 LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result)
 {
+    const standin::OwnWork own;
     Handle base;
     const bool valid = Resolve(key, &base);
     const std::string sub = subKey ? subKey : "";
@@ -556,6 +558,7 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired
 LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                              LPDWORD dataSize)
 {
+    const standin::OwnWork own;
     Handle handle;
     const bool valid = Resolve(key, &handle);
     const std::string name = valueName ? valueName : "";
@@ -595,6 +598,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
 
 LONG WINAPI RegCloseKey(HKEY key)
 {
+    const standin::OwnWork own;
     const bool predefined = key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE ||
                             key == HKEY_USERS;
     auto it = Reg().handles.find(reinterpret_cast<std::uintptr_t>(key));

@@ -3,12 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "standin/own_work.h"
 #include "standin/windows.h"
 
-LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) { return std::strcpy(destination, source); }
+LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source)
+{
+    const standin::OwnWork own;
+    return std::strcpy(destination, source);
+}
 
 LPSTR WINAPI lstrcpynA(LPSTR destination, LPCSTR source, int maxLength)
 {
+    const standin::OwnWork own;
     if (maxLength <= 0)
         return destination;
     int i = 0;
@@ -18,12 +24,27 @@ LPSTR WINAPI lstrcpynA(LPSTR destination, LPCSTR source, int maxLength)
     return destination;
 }
 
-LPSTR WINAPI lstrcatA(LPSTR destination, LPCSTR source) { return std::strcat(destination, source); }
-int WINAPI lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
-int WINAPI lstrcmpA(LPCSTR first, LPCSTR second) { return std::strcmp(first, second); }
+LPSTR WINAPI lstrcatA(LPSTR destination, LPCSTR source)
+{
+    const standin::OwnWork own;
+    return std::strcat(destination, source);
+}
+
+int WINAPI lstrlenA(LPCSTR text)
+{
+    const standin::OwnWork own;
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
+
+int WINAPI lstrcmpA(LPCSTR first, LPCSTR second)
+{
+    const standin::OwnWork own;
+    return std::strcmp(first, second);
+}
 
 int WINAPI lstrcmpiA(LPCSTR first, LPCSTR second)
 {
+    const standin::OwnWork own;
     for (;; ++first, ++second) {
         int a = static_cast<unsigned char>(*first), b = static_cast<unsigned char>(*second);
         if (a < 0x80) a = std::tolower(a);
@@ -37,6 +58,7 @@ int WINAPI lstrcmpiA(LPCSTR first, LPCSTR second)
 
 int wsprintfA(LPSTR out, LPCSTR format, ...)
 {
+    const standin::OwnWork own;
     va_list args;
     va_start(args, format);
     const int needed = std::vsnprintf(out, 1024, format, args);

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "standin/control.h"
+#include "standin/own_work.h"
 #include "standin/windows.h"
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info)
 {
+    const standin::OwnWork own;
     if (standin::ShouldFail("GetVersionExA"))
         return FALSE;
     if (info == nullptr || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) {
@@ -86,6 +88,7 @@ using namespace standin;
 
 DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
 {
+    const standin::OwnWork own;
     if (ShouldFail("GetModuleFileNameA"))
         return 0;
     const std::string& name = Sys().moduleFileName;
@@ -104,6 +107,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
 
 DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer)
 {
+    const standin::OwnWork own;
     if (ShouldFail("GetTempPathA"))
         return 0;
     if (Sys().tempPath.empty()) {
@@ -115,6 +119,7 @@ DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer)
 
 DWORD WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size)
 {
+    const standin::OwnWork own;
     if (ShouldFail("GetWindowsDirectoryA"))
         return 0;
     return CopyOut(Sys().windowsDirectory, buffer, size);
@@ -122,6 +127,7 @@ DWORD WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size)
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
 {
+    const standin::OwnWork own;
     if (ShouldFail("WritePrivateProfileStringA", fileName ? fileName : ""))
         return FALSE;
     if (!section || !key || !value || !fileName)
@@ -145,6 +151,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
 
 DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName)
 {
+    const standin::OwnWork own;
     if (ShouldFail("GetPrivateProfileSectionA", fileName ? fileName : "")) {
         if (size > 1)
             buffer[0] = buffer[1] = '\0';
@@ -171,6 +178,7 @@ DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size,
 
 BOOL WINAPI WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName)
 {
+    const standin::OwnWork own;
     if (ShouldFail("WritePrivateProfileSectionA", fileName ? fileName : ""))
         return FALSE;
     if (!section || !lines || !fileName)
@@ -199,6 +207,7 @@ BOOL WINAPI WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fil
 
 UINT WINAPI WinExec(LPCSTR commandLine, UINT show)
 {
+    const standin::OwnWork own;
     if (ShouldFail("WinExec", commandLine))
         return 2; // ERROR_FILE_NOT_FOUND, as the platform answers below 32
     Sys().started.push_back(StartedProgram{commandLine, show});
@@ -207,12 +216,14 @@ UINT WINAPI WinExec(LPCSTR commandLine, UINT show)
 
 void WINAPI ExitProcess(UINT exitCode)
 {
+    const standin::OwnWork own;
     std::fprintf(stderr, "standin: the program called ExitProcess(%u)\n", exitCode);
     std::abort();
 }
 
 BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* universal, LPFILETIME local)
 {
+    const standin::OwnWork own;
     if (ShouldFail("FileTimeToLocalFileTime"))
         return FALSE;
     const std::int64_t shift = static_cast<std::int64_t>(Sys().bias) * 60 * 10000000;
@@ -236,6 +247,7 @@ constexpr std::int64_t kDays1601To1970 = 134774;
 
 BOOL WINAPI FileTimeToSystemTime(const FILETIME* time, LPSYSTEMTIME out)
 {
+    const standin::OwnWork own;
     if (ShouldFail("FileTimeToSystemTime"))
         return FALSE;
     const std::uint64_t ticks = ToTicks(*time);
@@ -268,6 +280,7 @@ BOOL WINAPI FileTimeToSystemTime(const FILETIME* time, LPSYSTEMTIME out)
 
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* in, LPFILETIME time)
 {
+    const standin::OwnWork own;
     const std::int64_t days = DaysFromCivil(in->wYear, in->wMonth, in->wDay) + kDays1601To1970;
     const std::uint64_t ticks = static_cast<std::uint64_t>(days) * 864000000000ull +
                                 (in->wHour * 3600ull + in->wMinute * 60ull + in->wSecond) * 10000000ull +
@@ -278,6 +291,7 @@ BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* in, LPFILETIME time)
 
 DWORD WINAPI FormatMessageA(DWORD, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size, void*)
 {
+    const standin::OwnWork own;
     if (ShouldFail("FormatMessageA"))
         return 0;
     auto it = Sys().texts.find(messageId);

@@ -3,8 +3,9 @@
 // a journal of everything shown.
 //
 // One thread, as the programs have: a modal dialog or box delivers the posted
-// messages, then takes the next answer of the script. Nothing ever waits: a
-// box or dialog that the script does not answer raises standin::Unanswered.
+// messages, then takes the keys typed ahead, then the next answer of the
+// script. Nothing ever waits: a box or dialog that the script does not answer
+// raises standin::Unanswered.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "standin/control.h"
+#include "standin/own_work.h"
+#include "standin/program_work.h"
 #include "standin/ui_control.h"
 #include "standin/windows.h"
 
@@ -58,10 +61,14 @@ struct UiState {
     std::map<std::uintptr_t, std::map<int, DialogTemplate>> modules;
     std::uintptr_t nextModule = 0;
     std::deque<Posted> queue;
+    // Keyboard input waits apart from the posted messages and comes after
+    // them; its window is the one that takes it.
+    std::deque<Posted> input;
     std::deque<Answer> script;
     std::vector<UiEvent> journal;
     bool commonControls = false;
     HCURSOR cursor = nullptr;
+    int exceptionsThroughProcedures = 0;
 };
 
 UiState& Ui() { static UiState s; return s; }
@@ -295,7 +302,19 @@ LRESULT Dispatch(StandinWindow* window, UINT message, WPARAM wParam, LPARAM lPar
         window->text = text ? text : "";
         return TRUE;
     }
-    return window->procedure ? window->procedure(window, message, wParam, lParam) : 0;
+    if (window->procedure == nullptr)
+        return 0;
+    const ProgramWork program;
+    try {
+        return window->procedure(window, message, wParam, lParam);
+    } catch (const Unanswered&) {
+        throw; // the test's own end, not the program's
+    } catch (...) {
+        // The platform's code cannot pass an exception on (under Wine the
+        // program ends): noted for the test, then passed on all the same.
+        ++Ui().exceptionsThroughProcedures;
+        throw;
+    }
 }
 
 // Delivers one posted message; false when none is waiting.
@@ -307,6 +326,57 @@ bool DeliverOne()
     Ui().queue.pop_front();
     if (StandinWindow* window = Live(posted.window))
         Dispatch(window, posted.message, posted.wParam, posted.lParam);
+    return true;
+}
+
+// Enter presses a dialog's default push button; without one, IDOK.
+StandinWindow* DefaultButton(StandinWindow* dialog)
+{
+    for (auto* control : dialog->controls)
+        if (SameIgnoringCase(control->className, "Button") && (control->style & 0x0Fu) == 1u) // BS_DEFPUSHBUTTON
+            return control;
+    return nullptr;
+}
+
+// The next key waiting in the keyboard input, journalled as taken by the
+// dialog (0: a message box) with the button it pressed.
+Posted TakeKey(int dialog, int pressed)
+{
+    const Posted key = Ui().input.front();
+    Ui().input.pop_front();
+    UiEvent event(UiEvent::KeyTaken);
+    event.dialog = dialog;
+    event.control = static_cast<int>(key.wParam);
+    event.message = key.message;
+    event.result = pressed;
+    Record(event);
+    return key;
+}
+
+bool IsKeyDown(const Posted& key, int virtualKey)
+{
+    return key.message == WM_KEYDOWN && key.wParam == static_cast<WPARAM>(virtualKey);
+}
+
+// The dialog manager's part of a modal dialog: a key waiting in the input
+// is taken before anything the script says. False when none waits.
+bool TakeKeyInDialog(StandinWindow* dialog)
+{
+    if (Ui().input.empty())
+        return false;
+    const Posted& next = Ui().input.front();
+    StandinWindow* button = nullptr;
+    int command = 0;
+    if (IsKeyDown(next, VK_RETURN)) {
+        button = DefaultButton(dialog);
+        command = button != nullptr ? button->id : IDOK;
+    } else if (IsKeyDown(next, VK_ESCAPE)) {
+        button = ControlOf(dialog, IDCANCEL);
+        command = IDCANCEL;
+    }
+    TakeKey(dialog->dialogId, command);
+    if (command != 0)
+        Dispatch(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(button));
     return true;
 }
 
@@ -452,7 +522,17 @@ void Script(const std::vector<Answer>& answers)
 
 int UnusedAnswers() { return static_cast<int>(Ui().script.size()); }
 
+void TypeAhead(int virtualKey)
+{
+    const auto key = static_cast<WPARAM>(virtualKey);
+    Ui().input.push_back(Posted{nullptr, WM_KEYDOWN, key, 1});
+    Ui().input.push_back(Posted{nullptr, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u)});
+}
+
+int KeysWaiting() { return static_cast<int>(Ui().input.size()); }
+
 const std::vector<UiEvent>& UiJournal() { return Ui().journal; }
+int ExceptionsThroughProcedures() { return Ui().exceptionsThroughProcedures; }
 void ClearUiJournal() { Ui().journal.clear(); }
 
 std::string TextOf(const UiEvent& event, int control)
@@ -473,6 +553,7 @@ using namespace standin;
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                                LPARAM parameter)
 {
+    const standin::OwnWork own;
     if (ShouldFail("DialogBoxParamA"))
         return -1;
     const DialogTemplate* dialogTemplate = FindTemplate(instance, templateName);
@@ -505,7 +586,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
         }
     Dispatch(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), parameter);
     while (!dialog->ended)
-        if (!DeliverOne())
+        if (!DeliverOne() && !TakeKeyInDialog(dialog))
             AnswerDialog(dialog);
 
     UiEvent closed(UiEvent::DialogClosed);
@@ -517,10 +598,15 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     return dialog->result;
 }
 
-BOOL WINAPI IsWindow(HWND window) { return Live(window) != nullptr; }
+BOOL WINAPI IsWindow(HWND window)
+{
+    const standin::OwnWork own;
+    return Live(window) != nullptr;
+}
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(dialog);
     if (found == nullptr || !found->isDialog)
         return FALSE;
@@ -531,6 +617,7 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const standin::OwnWork own;
     if (ShouldFail("PostMessageA"))
         return FALSE;
     if (LiveOrFail(window) == nullptr)
@@ -539,8 +626,29 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
 }
 
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove)
+{
+    if (window != nullptr)
+        Unimplemented("PeekMessageA for the messages of one window");
+    if ((remove & ~PM_REMOVE) != 0)
+        Unimplemented("PeekMessageA flags other than PM_REMOVE");
+    const bool any = first == 0 && last == 0;
+    for (std::deque<Posted>* queue : {&Ui().queue, &Ui().input}) {
+        for (auto at = queue->begin(); at != queue->end(); ++at) {
+            if (!any && (at->message < first || at->message > last))
+                continue;
+            *message = MSG{at->window, at->message, at->wParam, at->lParam, 0, POINT{0, 0}};
+            if (remove & PM_REMOVE)
+                queue->erase(at);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(window);
     if (found == nullptr)
         return 0;
@@ -549,6 +657,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND WINAPI GetDlgItem(HWND dialog, int id)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(dialog);
     if (found == nullptr)
         return nullptr;
@@ -560,6 +669,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int id)
 
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
 {
+    const standin::OwnWork own;
     if (ShouldFail("SetDlgItemTextA"))
         return FALSE;
     HWND control = GetDlgItem(dialog, id);
@@ -570,6 +680,7 @@ BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
 
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
 {
+    const standin::OwnWork own;
     HWND control = GetDlgItem(dialog, id);
     if (control == nullptr) {
         if (size > 0)
@@ -582,6 +693,7 @@ UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 {
+    const standin::OwnWork own;
     StandinWindow* found = LiveOrFail(window);
     if (found == nullptr)
         return FALSE;
@@ -590,6 +702,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    const standin::OwnWork own;
     if (ShouldFail("MessageBoxA"))
         return 0;
     if (owner != nullptr && LiveOrFail(owner) == nullptr)
@@ -606,6 +719,21 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
     const std::string waiting = "message box \"" + Utf8(event.text) + "\" (" + Utf8(event.caption) + ")";
     const std::vector<int> buttons = ButtonsOf(type);
+    // Keys waiting in the input come first: Enter is the first button, the
+    // default one; Escape what the script's Escape is.
+    while (!Ui().input.empty()) {
+        const Posted& next = Ui().input.front();
+        int result = 0;
+        if (IsKeyDown(next, VK_RETURN) && !buttons.empty())
+            result = buttons[0];
+        else if (IsKeyDown(next, VK_ESCAPE))
+            result = Has(buttons, IDCANCEL) ? IDCANCEL : (buttons.size() == 1 && buttons[0] == IDOK ? IDOK : 0);
+        TakeKey(0, result);
+        if (result != 0) {
+            Ui().journal[index].result = result;
+            return result;
+        }
+    }
     for (;;) {
         Answer answer = TakeAnswer(waiting);
         if (answer.dialog != 0 || answer.kind == Answer::Click)
@@ -631,6 +759,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
+    const standin::OwnWork own;
     const auto value = reinterpret_cast<std::uintptr_t>(name);
     if (instance != nullptr || value >= 0x10000)
         Unimplemented("LoadCursorA for cursors other than the system's");
@@ -643,6 +772,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor)
 {
+    const standin::OwnWork own;
     UiEvent event(UiEvent::Cursor);
     event.control = static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor));
     Record(event);
@@ -653,6 +783,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
 
 BOOL WINAPI UpdateWindow(HWND window)
 {
+    const standin::OwnWork own;
     if (ShouldFail("UpdateWindow"))
         return FALSE;
     StandinWindow* found = LiveOrFail(window);
@@ -666,6 +797,7 @@ BOOL WINAPI UpdateWindow(HWND window)
 
 void WINAPI InitCommonControls()
 {
+    const standin::OwnWork own;
     Ui().commonControls = true;
     Record(UiEvent(UiEvent::CommonControls));
 }

@@ -8,6 +8,20 @@
 
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT;
+
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *LPMSG;
+
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 
 // Messages.
@@ -19,6 +33,19 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_USER 0x0400
+
+// Keyboard input: the messages a key press leaves in the thread's queue.
+#define WM_KEYFIRST 0x0100
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_KEYLAST 0x0109
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+
+// PeekMessageA: whether the message found is taken out of the queue.
+#define PM_NOREMOVE 0x0000u
+#define PM_REMOVE 0x0001u
 
 // Buttons.
 #define BN_CLICKED 0
@@ -82,6 +109,10 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
 BOOL WINAPI IsWindow(HWND window);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Looks at the thread's queue, posted messages first and then keyboard input,
+// for a message numbered first..last (0, 0: any); with PM_REMOVE it is taken
+// out. Only the whole thread's queue is looked at (window null).
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND WINAPI GetDlgItem(HWND dialog, int id);
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);

@@ -85,6 +85,24 @@ public:
     using std::logic_error::logic_error;
 };
 
+// Exceptions (other than Unanswered) that left a dialog procedure into the
+// stand-in since the last Reset. The platform's code cannot pass them on:
+// under Wine the program ends. A program catches them before they get there.
+int ExceptionsThroughProcedures();
+
+// ---- Keys typed ahead -------------------------------------------------------
+
+// A key pressed while nothing of the program takes input: WM_KEYDOWN and
+// WM_KEYUP wait in the thread's keyboard input until a modal dialog or box
+// takes them, before any answer of the script, as the platform's dialog
+// manager does: Enter presses the default button (a dialog's push button
+// with BS_DEFPUSHBUTTON, a box's first button), Escape is Escape (Cancel; a
+// lone OK in a box). Other keys are taken and do nothing. PeekMessageA sees
+// them and can remove them.
+void TypeAhead(int virtualKey);
+// Keyboard messages still waiting.
+int KeysWaiting();
+
 // ---- The journal ------------------------------------------------------------
 
 struct UiEvent {
@@ -97,6 +115,7 @@ struct UiEvent {
         Progress,       // dialog, control, message, wParam, lParam, position after it
         Cursor,         // control: the cursor's id (32514 for the wait cursor)
         Repaint,        // dialog (UpdateWindow)
+        KeyTaken,       // dialog (0: a message box), control: the virtual key; result: the button it pressed (0: none)
         CommonControls, // InitCommonControls
     };
     explicit UiEvent(Kind kind) : kind(kind) {}

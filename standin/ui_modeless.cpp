@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "standin/control.h"
+#include "standin/own_work.h"
+#include "standin/program_work.h"
 #include "standin/ui_modeless_control.h"
 #include "standin/windows.h"
 
@@ -43,6 +45,7 @@ using namespace standin;
 
 HWND WINAPI CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM param)
 {
+    const standin::OwnWork own;
     if (ShouldFail("CreateDialogParamA"))
         return nullptr;
     const auto id = reinterpret_cast<UINT_PTR>(templateName);
@@ -52,12 +55,16 @@ HWND WINAPI CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     State().windows.push_back(Modeless{procedure, State().journal.size() - 1});
     HWND window = reinterpret_cast<HWND>(&State().windows.back());
     State().journal.back().messages.push_back(WM_INITDIALOG);
-    procedure(window, WM_INITDIALOG, 0, param);
+    {
+        const ProgramWork program;
+        procedure(window, WM_INITDIALOG, 0, param);
+    }
     return window;
 }
 
 BOOL WINAPI DestroyWindow(HWND window)
 {
+    const standin::OwnWork own;
     if (ShouldFail("DestroyWindow"))
         return FALSE;
     Modeless* found = Find(window);
@@ -66,7 +73,10 @@ BOOL WINAPI DestroyWindow(HWND window)
         return FALSE;
     }
     State().journal[found->index].messages.push_back(DestroyMessage);
-    found->procedure(window, DestroyMessage, 0, 0);
+    {
+        const ProgramWork program;
+        found->procedure(window, DestroyMessage, 0, 0);
+    }
     State().journal[found->index].destroyed = true;
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "engine/shell/Boxes.h"
 #include "engine/shell/ConfirmDialogs.h"
 #include "engine/shell/Globals.h"
+#include "engine/shell/TypeAhead.h"
 
 void Updater::WaitForDisk(HWND owner, const char* directory, int n)
 {
@@ -19,11 +20,17 @@ void Updater::WaitForDisk(HWND owner, const char* directory, int n)
     FormatText(markerName, sizeof markerName, "disk%d.fix", n);
     char marker[PathSize];
     JoinPath(marker, directory, markerName);
+    // Both boxes take their answer only from a key or click made while they
+    // are shown: Enter would be OK, Escape Cancel, and Enter to the question
+    // stops the update.
     while (!FileExists(marker)) {
         char prompt[64];
         FormatText(prompt, sizeof prompt, "%d 디스크를 삽입하십시오.", n);
-        if (MessageBoxA(owner, prompt, BoxCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDCANCEL &&
-            MessageBoxA(owner,
+        DiscardTypeAhead();
+        if (MessageBoxA(owner, prompt, BoxCaption, MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL)
+            continue;
+        DiscardTypeAhead();
+        if (MessageBoxA(owner,
                         "업데이트를 중단하시겠습니까？\n지금 중단하면 프로그램이 정상적으로 작동하지 않습니다.\n"
                         "괜찮습니까？",
                         BoxCaption, MB_YESNO | MB_ICONWARNING) == IDYES)

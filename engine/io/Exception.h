@@ -57,4 +57,6 @@ constexpr const char* BadFileSplit = "파일 분할의 지정이 부정합니다
 constexpr const char* NoTempDirectory = "템포러리 디렉토리를 찾을 수 없습니다.";
 constexpr const char* BadUninstallString = "UninstallString이 이상합니다.";
 constexpr const char* UpdateStopped = "업데이트를 중지하겠습니다.";
+// Not an Exception's text: shown when an allocation fails (std::bad_alloc).
+constexpr const char* OutOfMemory = "메모리가 부족합니다.";
 } // namespace Messages

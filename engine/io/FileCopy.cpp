@@ -5,34 +5,38 @@
 
 #include "common/Platform.h"
 #include "engine/io/File.h"
+#include "engine/io/LzFile.h"
 #include "engine/io/TempBeside.h"
 
 namespace {
 
-// An LZ handle, closed when the scope ends.
-class LzHandle {
+// The expanded file: the reserved temporary file, created empty for writing
+// and not shared, handed to the LZ library as an HFILE. Closed when the
+// scope ends; the result of the close is not looked at.
+class ExpandedFile {
 public:
-    // The platform's prototype takes a writable name; it does not write it.
-    LzHandle(const char* name, WORD style) : handle(LZOpenFileA(const_cast<LPSTR>(name), &reopen, style)) {}
-    ~LzHandle() { Close(); }
-    LzHandle(const LzHandle&) = delete;
-    LzHandle& operator=(const LzHandle&) = delete;
+    explicit ExpandedFile(const char* path)
+        : handle(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~ExpandedFile() { Close(); }
+    ExpandedFile(const ExpandedFile&) = delete;
+    ExpandedFile& operator=(const ExpandedFile&) = delete;
 
-    bool IsOpen() const { return handle >= 0; }
-    INT Get() const { return handle; }
+    bool IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
+    HFILE AsHfile() const { return static_cast<HFILE>(reinterpret_cast<INT_PTR>(handle)); }
     void Close()
     {
-        if (handle >= 0)
-            LZClose(handle);
-        handle = -1;
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
     }
 
 private:
-    OFSTRUCT reopen;
-    INT handle;
+    HANDLE handle;
 };
 
-static_assert(!std::is_copy_constructible_v<LzHandle>);
+static_assert(!std::is_copy_constructible_v<ExpandedFile>);
 
 // The last character of the name: '_' marks a file packed by the LZ compressor.
 bool IsPacked(const char* name)
@@ -70,9 +74,7 @@ void StampTemporary(const char* destination, const char* temporary, const FILETI
 void CopyExpanded(const char* source, const char* destination, TempBeside& temp)
 {
     {
-        LzHandle packed(source, OF_READ | OF_SHARE_EXCLUSIVE);
-        if (!packed.IsOpen())
-            throw File::ExceptOpen(source);
+        LzFile packed(source, 0); // not shared while it is expanded
         // The packed file's header gives the expanded length. Expanded data
         // of any other length is damaged (a cut file, a bad sector) and is
         // never put in place: the expansion reads on until the data ends.
@@ -81,10 +83,10 @@ void CopyExpanded(const char* source, const char* destination, TempBeside& temp)
             throw ExceptFileCopy(source, destination);
         if (!temp.Reserve())
             throw File::ExceptCreate(destination);
-        LzHandle expanded(temp.Path(), OF_CREATE | OF_SHARE_EXCLUSIVE);
+        ExpandedFile expanded(temp.Path());
         if (!expanded.IsOpen())
             throw File::ExceptCreate(destination);
-        if (LZCopy(packed.Get(), expanded.Get()) != length)
+        if (LZCopy(packed.Get(), expanded.AsHfile()) != length)
             throw ExceptFileCopy(source, destination);
         expanded.Close();
         packed.Close();

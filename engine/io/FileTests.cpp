@@ -2,6 +2,7 @@
 
 #include "common/Platform.h"
 #include "engine/io/File.h"
+#include "engine/io/LzFile.h"
 
 bool FileExists(const char* path)
 {
@@ -32,14 +33,9 @@ bool InstalledIsNotOlder(const char* newPath, const char* installedPath)
 
 std::int32_t GetExpandedSize(const char* path)
 {
-    OFSTRUCT reopen;
-    // The platform's prototype takes a writable name; it does not write it.
-    const INT handle = LZOpenFileA(const_cast<LPSTR>(path), &reopen, OF_READ);
-    // Every negative result is an error code (unknown method, unreadable
-    // header, ...), none of them a handle to measure.
-    if (handle < 0)
-        throw File::ExceptOpen(path);
-    const LONG size = LZSeek(handle, 0, 2);
-    LZClose(handle);
-    return size;
+    // Shared for reading and writing, as the LZ library's own opening call
+    // shares a file it opens for reading (compatibility mode): the
+    // confirmation dialogs measure files that they hold open themselves.
+    LzFile file(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    return LZSeek(file.Get(), 0, 2);
 }

@@ -1,7 +1,6 @@
 #include "engine/io/RestartDelete.h"
 
 #include <cstring>
-#include <memory>
 
 #include "common/Paths.h"
 #include "common/Platform.h"
@@ -20,6 +19,18 @@ bool HasLine(const char* lines, const char* line)
         if (lstrcmpiA(at, line) == 0)
             return true;
     return false;
+}
+
+// The path as the 95 family reads WININIT.INI at its start, before it knows
+// long file names: the file's short path, when the system gives one that
+// fits. A path that is short already keeps its own bytes (the system may
+// give it back in other letter case); without a short path it goes as it is.
+const char* ShortPathOf(const char* path, char* shortPath)
+{
+    const DWORD length = GetShortPathNameA(path, shortPath, PathSize);
+    if (length == 0 || length >= PathSize || lstrcmpiA(shortPath, path) == 0)
+        return path;
+    return shortPath;
 }
 
 } // namespace
@@ -42,24 +53,29 @@ void DeleteAtRestart(const char* path)
     char ini[PathSize];
     JoinPath(ini, windows, iniName);
 
+    char shortPath[PathSize];
+    const char* named = ShortPathOf(path, shortPath);
+
     // Every deletion is a line of its own key NUL, and writing a key sets
     // only its first line: a second file is added by writing the section
-    // whole, with the lines already there.
-    std::unique_ptr<char[]> lines(new char[SectionSize]);
-    const DWORD length = GetPrivateProfileSectionA("rename", lines.get(), SectionSize, ini);
+    // whole, with the lines already there. The section is read onto the
+    // stack, not the heap: a deletion is still scheduled when the heap is
+    // exhausted. (A static buffer would take its 32 KB in the program file.)
+    char lines[SectionSize];
+    const DWORD length = GetPrivateProfileSectionA("rename", lines, SectionSize, ini);
     if (length == 0) {
-        WritePrivateProfileStringA("rename", "NUL", path, ini);
+        WritePrivateProfileStringA("rename", "NUL", named, ini);
         return;
     }
     char line[4 + PathSize];
     std::strcpy(line, "NUL=");
-    std::strcat(line, path);
+    std::strcat(line, named);
     const std::size_t lineSize = std::strlen(line) + 1;
     // A section cut to fit (or with no room for the line) is left alone
     // rather than written back without its end.
-    if (length >= SectionSize - 2 || length + lineSize + 1 > SectionSize || HasLine(lines.get(), line))
+    if (length >= SectionSize - 2 || length + lineSize + 1 > SectionSize || HasLine(lines, line))
         return;
-    std::memcpy(lines.get() + length, line, lineSize);
+    std::memcpy(lines + length, line, lineSize);
     lines[length + lineSize] = '\0';
-    WritePrivateProfileSectionA("rename", lines.get(), ini);
+    WritePrivateProfileSectionA("rename", lines, ini);
 }

@@ -1,5 +1,7 @@
 #include "engine/shell/ConfirmDialogs.h"
 
+#include <new>
+
 #include "common/Format.h"
 #include "common/Paths.h"
 #include "engine/io/File.h"
@@ -7,6 +9,7 @@
 #include "engine/resources/resource.h"
 #include "engine/shell/Boxes.h"
 #include "engine/shell/Globals.h"
+#include "engine/shell/TypeAhead.h"
 
 namespace {
 
@@ -18,6 +21,30 @@ void FailFillIn(HWND window, const File::Except& error)
 {
     MessageBoxA(window, error.message != nullptr ? error.message : "", BoxCaption, MB_OK | MB_ICONERROR);
     EndDialog(window, 0);
+}
+
+// An allocation that failed while a dialog was filled in cannot travel
+// through the platform's dialog code: the dialog ends, and the failure is
+// raised again once DialogBoxParamA has returned (one dialog at a time).
+bool fillInOutOfMemory = false;
+
+template <typename FillIn>
+void FillInGuarded(HWND window, FillIn fillIn)
+{
+    try {
+        fillIn();
+    } catch (const std::bad_alloc&) {
+        fillInOutOfMemory = true;
+        EndDialog(window, 0);
+    }
+}
+
+void RaiseFillInFailure()
+{
+    if (fillInOutOfMemory) {
+        fillInOutOfMemory = false;
+        throw std::bad_alloc();
+    }
 }
 
 // Yes and No end the dialog with their id; nothing else does, so Escape
@@ -102,7 +129,7 @@ INT_PTR CALLBACK ConfirmReplaceDialogProc(HWND window, UINT message, WPARAM wPar
 {
     switch (message) {
     case WM_INITDIALOG:
-        InitConfirmReplaceDialog(window, reinterpret_cast<const ReplacePaths*>(lParam));
+        FillInGuarded(window, [=] { InitConfirmReplaceDialog(window, reinterpret_cast<const ReplacePaths*>(lParam)); });
         return TRUE;
     case WM_COMMAND:
         return AnswerOnly(window, wParam);
@@ -115,7 +142,7 @@ INT_PTR CALLBACK ConfirmReplaceJoinedDialogProc(HWND window, UINT message, WPARA
 {
     switch (message) {
     case WM_INITDIALOG:
-        InitConfirmReplaceJoinedDialog(window, reinterpret_cast<const char*>(lParam));
+        FillInGuarded(window, [=] { InitConfirmReplaceJoinedDialog(window, reinterpret_cast<const char*>(lParam)); });
         return TRUE;
     case WM_COMMAND:
         return AnswerOnly(window, wParam);
@@ -127,16 +154,20 @@ INT_PTR CALLBACK ConfirmReplaceJoinedDialogProc(HWND window, UINT message, WPARA
 bool ConfirmReplace(const char* newPath, const char* installedPath)
 {
     ReplacePaths paths = {newPath, installedPath};
+    DiscardTypeAhead();
     const INT_PTR answer = DialogBoxParamA(ModuleInstance, MAKEINTRESOURCEA(IDD_CONFIRM_REPLACE), MainWindow,
                                            ConfirmReplaceDialogProc, reinterpret_cast<LPARAM>(&paths));
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    RaiseFillInFailure();
     return answer == IDYES;
 }
 
 bool ConfirmReplaceJoined(const char* installedPath)
 {
+    DiscardTypeAhead();
     const INT_PTR answer = DialogBoxParamA(ModuleInstance, MAKEINTRESOURCEA(IDD_CONFIRM_JOINED), MainWindow,
                                            ConfirmReplaceJoinedDialogProc, reinterpret_cast<LPARAM>(installedPath));
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    RaiseFillInFailure();
     return answer == IDYES;
 }

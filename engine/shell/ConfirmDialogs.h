@@ -11,6 +11,8 @@ struct ReplacePaths {
     const char* installedPath;
 };
 
+// True when the user answers Yes. An allocation that fails while the dialog
+// is filled in ends the dialog and raises std::bad_alloc here.
 bool ConfirmReplace(const char* newPath, const char* installedPath);
 bool ConfirmReplaceJoined(const char* installedPath);
 // "사이즈: %u바이트, 변경된 날짜 y/m/d hh:mm:ss" in local time, into text (512).

@@ -1,6 +1,7 @@
 #include "engine/shell/UpdateRun.h"
 
 #include <cstring>
+#include <new>
 
 #include "common/Paths.h"
 #include "engine/install/Updater.h"
@@ -63,6 +64,10 @@ void RunUpdate(HWND window)
         ReportDone(window, info.appName);
     } catch (const Exception& error) {
         MessageBoxA(window, error.message != nullptr ? error.message : "", BoxCaption, MB_OK | MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out (on a machine of 8 MB): told like any error; what
+        // the failing step had made is gone with the objects that made it.
+        MessageBoxA(window, Messages::OutOfMemory, BoxCaption, MB_OK | MB_ICONERROR);
     }
     ScheduleSelfDelete();
     MessageBoxA(window, RestartNotice, BoxCaption, MB_ICONINFORMATION);

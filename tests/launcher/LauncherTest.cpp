@@ -124,6 +124,26 @@ TEST_F(Launcher, ArgumentsChangeNothingAndAnEarlierCopyIsOverwritten)
     EXPECT_EQ(Started(), "\"C:\\TEMP\\Brevant.bin\" A:\\Brevant.bin");
 }
 
+TEST_F(Launcher, CopyFromAReadOnlyMediumIsNotReadOnly)
+{
+    // From a CD the engine file is read-only, and a copy keeps that: the
+    // restart could not delete it, nor the next run copy over it. A copy left
+    // read-only by an earlier run is copied over all the same.
+    ASSERT_TRUE(SetFileAttributesA("A:\\Brevant.bin", FILE_ATTRIBUTE_READONLY));
+    for (bool leftReadOnly : {false, true}) {
+        SCOPED_TRACE(leftReadOnly ? "over a read-only copy" : "the first run");
+        if (leftReadOnly) {
+            folder.Write("C:\\TEMP\\Brevant.bin", "left by an earlier run");
+            ASSERT_TRUE(SetFileAttributesA("C:\\TEMP\\Brevant.bin", FILE_ATTRIBUTE_READONLY));
+        }
+        EXPECT_EQ(Run(), 0);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(folder.Read("C:\\TEMP\\Brevant.bin"), EngineBytes);
+        EXPECT_EQ(GetFileAttributesA("C:\\TEMP\\Brevant.bin") & FILE_ATTRIBUTE_READONLY, 0u);
+    }
+    EXPECT_EQ(standin::StartedPrograms().size(), 2u);
+}
+
 // Every failure: one box without owner under the caption "ZEMA 업데이트" with
 // the error icon, the step's message and, but for the start, the system's
 // text for the error; then the launcher ends with 0.

@@ -116,6 +116,51 @@ TEST_F(ConfirmDialog, JoinedFileShowsOnlyTheInstalledOne)
     EXPECT_EQ(Files("C:\\TEMP"), "");
 }
 
+TEST_F(ConfirmDialog, KeysTypedAheadDoNotAnswerTheQuestion)
+{
+    // Enter pressed twice while the files before are copied (here right after
+    // the Yes to the update) would be Yes to the question before it is seen,
+    // and OK to the report. The question waits for the click instead.
+    struct Case {
+        const char* line;
+        int dialog;
+        std::vector<int> texts; // the controls its fill-in sets
+    } cases[] = {{"1:GAME.EXE", 103, {1002, 1004, 1005}}, {"1+2:GAME.EXE>GAME.EXE", 104, {1002, 1005}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Fresh();
+        Info({u8"APPNAME=판타지", "REGISTRY=Fantasy", "1:FIRST.TXT", c.line});
+        InsertDisk(1);
+        InsertDisk(2);
+        Medium("FIRST.TXT", "first", Ticks(1998, 1, 1));
+        Installed("FIRST.TXT", "older", Ticks(1997, 1, 1));
+        Medium("GAME.EXE", "new", Ticks(1998, 1, 1));
+        Medium("GAME.EXE1", "new ", Ticks(1998, 1, 1));
+        Medium("GAME.EXE2", "parts", Ticks(1998, 1, 1));
+        Installed("GAME.EXE", "installed, newer", Ticks(1998, 1, 2));
+        standin::Script({Reply(IDYES,
+                               [] {
+                                   standin::TypeAhead(VK_RETURN);
+                                   standin::TypeAhead(VK_RETURN);
+                               }),
+                         Click(c.dialog, IDNO), Reply(IDOK), Reply(IDOK)});
+
+        Run();
+
+        const std::string dialog = std::to_string(c.dialog);
+        Lines question = {"open " + dialog};
+        for (int control : c.texts)
+            question.push_back("text " + dialog + "." + std::to_string(control) + " " +
+                               AnsweredText(c.dialog, control));
+        EXPECT_EQ(Shown(), (Start() + AskedYes() + Lines{"bar range 0-2", "bar step 1", "bar 1"} + question +
+                               Lines{"answer " + dialog + " click 7", "close " + dialog + " = 7", "cursor wait",
+                                     "bar 2", Done} +
+                               RestartEnd()));
+        EXPECT_EQ(InstalledBytes("GAME.EXE"), "installed, newer");
+        EXPECT_EQ(standin::KeysWaiting(), 0);
+    }
+}
+
 TEST_F(ConfirmDialog, FillInThatCannotReadItsFileCountsAsNo)
 {
     // The installed file is gone between the time test and the question.

@@ -101,6 +101,36 @@ TEST_F(DiskPrompt, CancelThenYesStopsTheUpdate)
     EXPECT_EQ(ScheduledDeletion(), "NT C:\\TEMP\\Brevant.bin;");
 }
 
+TEST_F(DiskPrompt, KeysTypedAheadNeitherAnswerThePromptNorStopTheUpdate)
+{
+    // Escape and Enter pressed while disk 1's files are copied (here right
+    // after the Yes to the update) would be Cancel to the prompt and Yes,
+    // stop, to the question; Enter pressed before the question shows (here
+    // as Cancel is clicked) would stop it too. Each waits for its answer.
+    struct Case {
+        const char* about;
+        std::vector<int> keysBeforeThePrompt, keysBeforeTheQuestion;
+    } cases[] = {{"before the prompt", {VK_ESCAPE, VK_RETURN}, {}}, {"before the question", {}, {VK_RETURN}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        Fresh();
+        TwoDisks();
+        RemoveDisk(2);
+        auto type = [](const std::vector<int>& keys) {
+            return [keys] {
+                for (int key : keys)
+                    standin::TypeAhead(key);
+            };
+        };
+        standin::Script({Reply(IDYES, type(c.keysBeforeThePrompt)), Reply(IDCANCEL, type(c.keysBeforeTheQuestion)),
+                         Reply(IDNO, [this] { InsertDisk(2); }), Reply(IDOK), Reply(IDOK)});
+        Run();
+        EXPECT_EQ(Shown(), (FirstThree() + Lines{Prompt(2, IDCANCEL), Question(IDNO), "bar 4", Done} + RestartEnd()));
+        EXPECT_EQ(InstalledBytes("FOUR.TXT"), "FOUR.TXT");
+        EXPECT_EQ(standin::KeysWaiting(), 0);
+    }
+}
+
 TEST_F(DiskPrompt, SplitFileGathersEachPartBeforeTheNextPrompt)
 {
     Info({u8"APPNAME=판타지", "REGISTRY=Fantasy", "1+2+3:MOVIE.AVI>MOVIE.AVI"});

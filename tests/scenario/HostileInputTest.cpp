@@ -360,13 +360,14 @@ TEST_F(HostileInput, EachGetsAClearErrorOrItsAnswer)
          },
          {Ask, Done, Restart}, "MAIN.EXE", "", "", "C:\\GAME",
          [](HostileInput& t) { EXPECT_EQ(t.InstalledBytes("MAIN.EXE"), "main v2"); }},
-        {"a packed file whose path has 128 characters: the LZ library cannot open it",
+        {"a packed file whose path has 128 characters, more than the LZ library's own opening call holds",
          [](HostileInput& t) {
              t.InfoWith({"1:" + Repeat('Z', 124) + "_>MAIN.EXE"});
              t.InsertDisk(1);
              t.PackedMedium(Repeat('Z', 124) + "_", "main v2");
          },
-         {Ask, Error("'A:\\" + Repeat('Z', 124) + u8"_' 파일을 열 수 없습니다."), Restart}, ""},
+         {Ask, Done, Restart}, "MAIN.EXE", "", "", "C:\\GAME",
+         [](HostileInput& t) { EXPECT_EQ(t.InstalledBytes("MAIN.EXE"), "main v2"); }},
         {"a packed file whose header claims 4 GB", packedMain(PackedClaiming(0xFFFFFFFFu, mainData)),
          {Ask, CopyError("A:\\MAIN.EX_", "C:\\GAME\\MAIN.EXE"), Restart}, "MAIN.EXE"},
         {"a packed file cut short", packedMain(PackLiteral(mainData).substr(0, 60)),

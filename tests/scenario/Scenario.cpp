@@ -148,6 +148,11 @@ Lines Scenario::Shown() const
         case UiEvent::Repaint:
             lines.push_back("repaint " + std::to_string(event.dialog));
             break;
+        case UiEvent::KeyTaken:
+            lines.push_back("key " + (event.dialog != 0 ? std::to_string(event.dialog) : std::string("box")) +
+                            (event.message == WM_KEYDOWN ? " down " : " up ") + Hex(event.control) + " = " +
+                            std::to_string(event.result));
+            break;
         }
     }
     return lines;

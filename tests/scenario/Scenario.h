@@ -47,7 +47,9 @@ protected:
     //   "answer 103 click 6" / "answer 103 escape", "title <text>" (control
     //   1002 of dialog 102), "text 103.1004 <text>", "box 0x34 <text> = 6"
     //   ("box@103 ..." when the owner is not the progress dialog),
-    //   "cursor wait", "repaint 102", "bar range 0-N", "bar step 1", "bar N".
+    //   "cursor wait", "repaint 102", "bar range 0-N", "bar step 1", "bar N",
+    //   "key 103 down 0xD = 6" (a key typed ahead taken by dialog 103, or by
+    //   a "box", and the button it pressed).
     // Checks on the way what holds for every run: each box carries the
     // engine's caption, dialogs 103 and 104 are owned by the progress dialog.
     Lines Shown() const;

@@ -179,11 +179,11 @@ TEST_F(ConfirmDialogs, FillInThatCannotReadItsFilesShowsWhyAndCountsAsNo)
         {false, {"CreateFileA", 1, false, "C:\\GAME\\GAME.EXE", ERROR_FILE_NOT_FOUND},
          u8"'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다."},
         {false, {"GetFileTime", 2, false, "", ERROR_GEN_FAILURE}, u8"'C:\\GAME\\GAME.EXE' 파일의 시각을 읽을 수 없습니다."},
-        {false, {"LZOpenFileA", 2, false, "", ERROR_GEN_FAILURE}, u8"'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다."},
+        {false, {"LZInit", 2, false, "", ERROR_GEN_FAILURE}, u8"'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다."},
         {false, {"CloseHandle", 2, false, "A:\\GAME.EX_", ERROR_GEN_FAILURE}, u8"'A:\\GAME.EX_' 파일을 닫을 수 없습니다."},
         {true, {"CreateFileA", 1, false, "C:\\GAME\\GAME.EXE", ERROR_FILE_NOT_FOUND},
          u8"'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다."},
-        {true, {"LZOpenFileA", 1, false, "", ERROR_GEN_FAILURE}, u8"'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다."},
+        {true, {"LZInit", 1, false, "", ERROR_GEN_FAILURE}, u8"'C:\\GAME\\GAME.EXE' 파일을 열 수 없습니다."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);

@@ -17,6 +17,7 @@
 #include "standin/system_control.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/Faults.h"
+#include "tests/support/PathOfLength.h"
 
 namespace {
 
@@ -233,11 +234,11 @@ TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
         bool nt;
         std::string raised;
     } cases[] = {
-        {Failing("LZOpenFileA", 1), true, OpenFailed(kPacked)},
         {Failing("CreateFileA", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Failing("LZInit", 1), true, OpenFailed(kPacked)}, // the open file is closed again
         {Failing("ReadFile", 1, "GAME.EX_"), true, OpenFailed(kPacked)},
+        {Failing("LZSeek"), true, CopyFailed(kPacked, kInstalled)},
         {Failing("GetTempFileNameA"), true, CreateFailed(kInstalled)},
-        {Failing("LZOpenFileA", 2), true, CreateFailed(kInstalled)},
         {Failing("CreateFileA", 2, "zu"), true, CreateFailed(kInstalled)},
         {Failing("LZCopy"), true, CopyFailed(kPacked, kInstalled)},
         {Failing("ReadFile", 2, "GAME.EX_"), true, CopyFailed(kPacked, kInstalled)},
@@ -271,10 +272,60 @@ TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
     }
 }
 
+TEST(FileCopy, PackedFilesTakePathsAsLongAsAnyFile)
+{
+    // The LZ library's own opening call holds names of up to 127 bytes; a
+    // packed file opened by its full path is expanded from and into paths
+    // up to the limit of 259 bytes, as a plain file is. (The installed
+    // file's folder is at most 246 bytes, the platform's limit for a folder
+    // that gets a temporary file: its name makes up the rest.)
+    const struct Case {
+        std::size_t source, destination; // bytes of each path (0: a short one)
+    } cases[] = {{127, 0}, {128, 0}, {259, 0}, {0, 127}, {0, 128}, {0, 259}, {259, 259}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("source " + std::to_string(c.source) + ", destination " + std::to_string(c.destination));
+        TestFolder folder;
+        folder.Drive('A');
+        const std::string source = c.source ? PathOfLength(c.source, "A:\\MEDIUM", "GAMEDATA.EX_") : kPacked;
+        const std::string destination = c.destination ? PathOfLength(c.destination, "C:\\APP", "GAMEDATA.EXE")
+                                                      : kInstalled;
+        ASSERT_EQ(c.source ? c.source : source.size(), source.size());
+        ASSERT_EQ(c.destination ? c.destination : destination.size(), destination.size());
+        folder.Write(source, Pack(kNewContents));
+        folder.Write(destination, "the old game");
+        EXPECT_EQ("", Raised([&] { CopyFileExpanded(source.c_str(), destination.c_str()); }));
+        EXPECT_EQ(kNewContents, folder.Read(destination));
+        const std::string directory = destination.substr(0, destination.rfind('\\'));
+        const std::string name = destination.substr(destination.rfind('\\') + 1);
+        EXPECT_EQ(name, folder.Listing(directory));
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+
+    // 260 bytes never fit: the source cannot be opened, and a destination
+    // is refused by name before anything is written.
+    TestFolder folder;
+    folder.Drive('A');
+    folder.Write(kPacked, Pack(kNewContents));
+    const std::string longSource = PathOfLength(260, "A:\\MEDIUM", "GAMEDATA.EX_");
+    folder.Write(longSource, Pack(kNewContents));
+    EXPECT_EQ(OpenFailed(longSource.c_str()), Raised([&] { CopyFileExpanded(longSource.c_str(), kInstalled); }));
+    EXPECT_FALSE(folder.Exists(kInstalled));
+    const std::string longDestination = PathOfLength(260, "C:\\APP", "GAMEDATA.EXE");
+    try {
+        CopyFileExpanded(kPacked, longDestination.c_str());
+        ADD_FAILURE() << "nothing raised";
+    } catch (const ExceptPathTooLong&) {
+    }
+    EXPECT_FALSE(folder.Exists(longDestination));
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
 TEST(FileCopy, FailuresThatChangeNothingStillGiveTheWholeFile)
 {
     const standin::Fault faults[] = {
-        Failing("LZClose", 1), Failing("LZClose", 2), Failing("CloseHandle", 2, "zu"), Failing("SetFileAttributesA", 1, "zu"),
+        // The packed file's LZ handle, the file under it, the expanded file; the attributes.
+        Failing("LZClose", 1), Failing("CloseHandle", 1, "GAME.EX_"), Failing("CloseHandle", 2, "zu"),
+        Failing("SetFileAttributesA", 1, "zu"),
     };
     for (const standin::Fault& fault : faults) {
         SCOPED_TRACE(fault.function + " #" + std::to_string(fault.nth));

@@ -8,6 +8,7 @@
 #include "engine/io/File.h"
 #include "engine/io/FileTests.h"
 #include "standin/lz_control.h"
+#include "tests/support/PathOfLength.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -117,13 +118,29 @@ TEST(FileTests, ExpandedSize)
         File open("C:\\GAME.EX_", File::ModeRead);
         EXPECT_EQ(123456, GetExpandedSize("C:\\GAME.EX_"));
     }
+    // Packed files measure at every path length that any file takes; 260
+    // bytes never fit.
+    for (std::size_t length : {127, 128, 259, 260}) {
+        SCOPED_TRACE(length);
+        const std::string path = PathOfLength(length, "C:\\GAMES", "GAME.EX_");
+        folder.Write(path, Header(123456) + "\xFF" "abcdefgh");
+        try {
+            EXPECT_EQ(123456, GetExpandedSize(path.c_str()));
+            EXPECT_NE(260u, length);
+        } catch (const File::ExceptOpen& error) {
+            EXPECT_EQ(260u, length);
+            EXPECT_STREQ(File::ExceptOpen(path.c_str()).message, error.message);
+        }
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
     const struct {
         const char* path;
         const char* failing;
     } errors[] = {
         {"C:\\MISSING.EX_", nullptr},
         {"C:\\ODD.EX_", nullptr}, // a method the expansion library does not know
-        {"C:\\GAME.EX_", "LZOpenFileA"},
+        {"C:\\GAME.EX_", "CreateFileA"},
+        {"C:\\GAME.EX_", "LZInit"}, // the library refuses the open file: it is closed
         {"C:\\GAME.EX_", "ReadFile"},
     };
     for (const auto& e : errors) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/Platform.h"
 #include "standin/lz_control.h"
@@ -312,6 +313,141 @@ TEST(Lz, FaultsGiveTheCallsErrors)
         EXPECT_EQ(0, standin::OpenHandles());
         EXPECT_EQ(0, standin::OpenLzHandles());
     }
+}
+
+// A file opened by the file calls, as the HFILE that LZInit takes.
+HFILE OpenForLz(const char* name, DWORD access = GENERIC_READ, DWORD disposition = OPEN_EXISTING)
+{
+    const DWORD share = access == GENERIC_READ ? FILE_SHARE_READ : 0;
+    const HANDLE file = CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, file) << name;
+    return static_cast<HFILE>(reinterpret_cast<INT_PTR>(file));
+}
+
+TEST(Lz, InitTakesAFileOpenedByTheFileCalls)
+{
+    // Packed, a file gets an LZ handle of its own; not packed, it keeps its
+    // HFILE, read from its start whatever was read of it before. Either way
+    // LZClose closes the file, and the destination of LZCopy may be an
+    // HFILE of a file opened for writing.
+    const struct Case {
+        const char* what;
+        std::string file;
+        std::string expanded;
+        LONG size;
+        bool packed;
+    } cases[] = {
+        {"packed", Header(3) + Flags(0x07) + "abc", "abc", 3, true},
+        {"not packed", "plain text, longer than a header", "plain text, longer than a header", 32, false},
+        {"shorter than a header", "short", "short", 5, false},
+        {"empty", "", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        folder.Write("C:\\IN.DA_", c.file);
+        const HFILE file = OpenForLz("C:\\IN.DA_");
+        const INT handle = LZInit(file);
+        if (c.packed) {
+            EXPECT_GE(handle, 0x400);
+            EXPECT_LT(handle, 0x410);
+        } else {
+            EXPECT_EQ(file, handle);
+        }
+        // Copied at once: from the start, not from after the header read.
+        const HFILE out = OpenForLz("C:\\OUT.DAT", GENERIC_WRITE, CREATE_ALWAYS);
+        EXPECT_EQ(LONG(c.expanded.size()), LZCopy(handle, out));
+        CloseHandle(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(out)));
+        EXPECT_EQ(c.size, LZSeek(handle, 0, 2));
+        LZClose(handle);
+        EXPECT_EQ(c.expanded, folder.Read("C:\\OUT.DAT"));
+        EXPECT_EQ(0, standin::OpenHandles());
+        EXPECT_EQ(0, standin::OpenLzHandles());
+    }
+}
+
+TEST(Lz, InitRefusesAndLeavesTheFileOpen)
+{
+    TestFolder folder;
+    folder.Write("C:\\IN.DA_", Header(3) + Flags(0x07) + "abc");
+    folder.Write("C:\\ODD.DA_", Header(3, 'B') + Flags(0x07) + "abc");
+    const struct Case {
+        const char* what;
+        const char* name;
+        INT faultResult; // an injected fault's result (0: no fault; -1: the default)
+        INT result;
+    } cases[] = {
+        {"an unknown method", "C:\\ODD.DA_", 0, LZERROR_UNKNOWNALG},
+        {"a fault, by default", "C:\\IN.DA_", -1, LZERROR_GLOBALLOC},
+        {"a fault with its result", "C:\\IN.DA_", LZERROR_READ, LZERROR_READ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.faultResult != 0) {
+            standin::SetLzFaultResult(c.faultResult == -1 ? 0 : c.faultResult);
+            standin::FailCall(Failing("LZInit", 1, "IN.DA_"));
+        }
+        const HFILE file = OpenForLz(c.name);
+        EXPECT_EQ(c.result, LZInit(file));
+        EXPECT_EQ(1, standin::OpenHandles());
+        EXPECT_EQ(0, standin::OpenLzHandles());
+        EXPECT_TRUE(CloseHandle(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(file))));
+        standin::ClearFaults();
+    }
+    // Not a file: a value never given, and a file already closed.
+    EXPECT_EQ(LZERROR_BADINHANDLE, LZInit(12345));
+    const HFILE closed = OpenForLz("C:\\IN.DA_");
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(closed)));
+    EXPECT_EQ(LZERROR_BADINHANDLE, LZInit(closed));
+
+    // The seventeenth packed file: no room, and its file stays open.
+    std::vector<INT> handles;
+    for (int i = 0; i < 16; ++i)
+        handles.push_back(LZInit(OpenForLz("C:\\IN.DA_")));
+    const HFILE seventeenth = OpenForLz("C:\\IN.DA_");
+    EXPECT_EQ(LZERROR_GLOBALLOC, LZInit(seventeenth));
+    EXPECT_EQ(17, standin::OpenHandles());
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(seventeenth)));
+    for (INT handle : handles)
+        LZClose(handle);
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
+TEST(Lz, FileHandlesAreNeverTakenForPackedFiles)
+{
+    // An HFILE whose value were a packed file's LZ handle would be read as
+    // that packed file. File handles skip those values, however many files
+    // are opened.
+    TestFolder folder;
+    folder.Write("C:\\IN.DA_", Header(3) + Flags(0x07) + "abc");
+    folder.Write("C:\\PLAIN.DAT", "plain");
+    const INT packed = LZInit(OpenForLz("C:\\IN.DA_"));
+    ASSERT_EQ(0x400, packed);
+    for (int i = 0; i < 300; ++i) {
+        const HFILE plain = OpenForLz("C:\\PLAIN.DAT");
+        ASSERT_TRUE(plain < 0x400 || plain >= 0x410) << plain;
+        ASSERT_EQ(plain, LZInit(plain));
+        LZClose(plain);
+    }
+    EXPECT_EQ(1, standin::OpenHandles());
+    LZClose(packed);
+}
+
+TEST(Lz, CopyWritesToAFileNeverToAPackedFilesHandle)
+{
+    TestFolder folder;
+    folder.Write("C:\\IN.DA_", Header(3) + Flags(0x07) + "abc");
+    folder.Write("C:\\OTHER.DA_", Header(3) + Flags(0x07) + "xyz");
+    const INT source = LZInit(OpenForLz("C:\\IN.DA_"));
+    const INT other = LZInit(OpenForLz("C:\\OTHER.DA_"));
+    EXPECT_EQ(LZERROR_BADOUTHANDLE, LZCopy(source, other));
+    EXPECT_EQ(LZERROR_BADOUTHANDLE, LZCopy(source, 12345));
+    const HFILE reading = OpenForLz("C:\\OTHER.DA_", GENERIC_READ, OPEN_EXISTING);
+    EXPECT_EQ(LZERROR_BADINHANDLE, LZCopy(12345, reading));
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(reading)));
+    LZClose(other);
+    LZClose(source);
+    EXPECT_EQ(0, standin::OpenHandles());
 }
 
 } // namespace

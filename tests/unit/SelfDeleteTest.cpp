@@ -11,6 +11,7 @@
 #include "standin/control.h"
 #include "standin/system_control.h"
 #include "standin/ui_control.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -171,6 +172,70 @@ TEST_F(SelfDelete, ASectionTooLongToReadWholeIsLeftAsItIs)
     ASSERT_GT(before.size(), 32767u);
     DeleteAtRestart("C:\\GAME\\ZUO1.TMP");
     EXPECT_EQ(RenameLines(), before);
+}
+
+TEST_F(SelfDelete, OnThe95FamilyTheLineNamesTheShortPath)
+{
+    // The 95 family acts on WININIT.INI before it has long file names: the
+    // line holds the file's short path where the system gives one that fits.
+    const std::string korean = standin::Cp949(u8"C:\\Program Files (x86)\\한국소프트 엔터테인먼트\\zuo2.TMP");
+    // Folders "a b" shorten to "AB~1", a byte longer: 62 of them make a path
+    // of 258 bytes whose short path (320 bytes) would not fit.
+    std::string deep = "C:";
+    for (int i = 0; i < 62; ++i)
+        deep += "\\a b";
+    deep += "\\zuo.TMP";
+    ASSERT_EQ(deep.size(), 258u);
+    const struct Case {
+        const char* what;
+        std::string path;
+        std::string line;     // the path on the line NUL=
+        bool failing = false; // GetShortPathNameA fails
+    } cases[] = {
+        {"already short (the system gives it in upper case)", "C:\\TEMP\\Brevant.bin", "C:\\TEMP\\Brevant.bin"},
+        {"a long folder", "C:\\TEMP FOLDER LONG\\Brevant.bin", "C:\\TEMPFO~1\\BREVANT.BIN"},
+        {"a long file name", "C:\\GAME\\zuo1 moved aside.TMP", "C:\\GAME\\ZUO1MO~1.TMP"},
+        {"Korean names", korean, standin::Cp949(u8"C:\\PROGRA~1\\한국소~1\\ZUO2.TMP")},
+        {"the system gives none", "C:\\TEMP FOLDER LONG\\Brevant.bin", "C:\\TEMP FOLDER LONG\\Brevant.bin", true},
+        {"the file is not there", "C:\\TEMP FOLDER LONG\\gone.bin", "C:\\TEMP FOLDER LONG\\gone.bin"},
+        {"the short path would not fit", deep, deep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        standin::SetWindowsNT(false);
+        if (c.path.find("gone") == std::string::npos)
+            folder.Write(c.path, "");
+        if (c.failing)
+            standin::FailCall({"GetShortPathNameA", 1, true, ""});
+        DeleteAtRestart(c.path.c_str());
+        EXPECT_EQ(standin::Utf8("NUL=" + c.line), standin::Utf8(RenameLines()));
+        // A second line goes through the whole section, named the same way.
+        DeleteAtRestart("C:\\TEMP FOLDER LONG\\second.bin");
+        EXPECT_EQ(standin::Utf8("NUL=" + c.line + " NUL=C:\\TEMP FOLDER LONG\\second.bin"),
+                  standin::Utf8(RenameLines()));
+    }
+
+    // NT deletes by the name as it is, and asks for no short name.
+    TestFolder folder;
+    folder.Write("C:\\TEMP FOLDER LONG\\Brevant.bin", "");
+    DeleteAtRestart("C:\\TEMP FOLDER LONG\\Brevant.bin");
+    ASSERT_EQ(standin::PendingRenames().size(), 1u);
+    EXPECT_EQ(standin::PendingRenames()[0].existing, "C:\\TEMP FOLDER LONG\\Brevant.bin");
+    EXPECT_EQ(standin::CallCount("GetShortPathNameA"), 0);
+}
+
+TEST_F(SelfDelete, TheLineIsAddedOnceByEitherName)
+{
+    // A deletion already there under its short path is not written again
+    // when the same file comes by its long one.
+    TestFolder folder;
+    standin::SetWindowsNT(false);
+    folder.Write("C:\\TEMP FOLDER LONG\\Brevant.bin", "");
+    DeleteAtRestart("C:\\OTHER.TMP");
+    DeleteAtRestart("C:\\TEMP FOLDER LONG\\Brevant.bin");
+    DeleteAtRestart("c:\\temp folder long\\brevant.bin");
+    EXPECT_EQ(RenameLines(), "NUL=C:\\OTHER.TMP NUL=C:\\TEMPFO~1\\BREVANT.BIN");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "common/Platform.h"
 #include "standin/control.h"
+#include "standin/own_work.h"
 #include "standin/ui_control.h"
 #include "tests/support/InsideDialog.h"
 
@@ -37,15 +38,20 @@ struct Seen {
     LPARAM initParameter = 0;
     bool postOnInit = false;
     bool endOnInit = false;
+    bool throwOnInit = false;
     int boxesOnPrivate = 0;
+    int ownWorkInProcedure = -1; // the stand-in's depth of own work seen by the procedure
 };
 Seen* seen = nullptr;
 
 INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     seen->messages.emplace_back(message, wParam);
+    seen->ownWorkInProcedure = standin::OwnWorkDepth();
     if (message == WM_INITDIALOG) {
         seen->initParameter = lParam;
+        if (seen->throwOnInit)
+            throw 7;
         if (seen->postOnInit)
             PostMessageA(window, Private, 0, 0);
         if (seen->endOnInit)
@@ -137,6 +143,38 @@ TEST_F(StandinUi, DialogEndedWhileItOpensAsksNothing)
     EXPECT_EQ(standin::UiJournal().back().kind, UiEvent::DialogClosed);
 }
 
+TEST_F(StandinUi, ProgramCodeIsToldApartFromTheStandinsOwnWork)
+{
+    // A dialog procedure runs as program code, inside the stand-in's call;
+    // the script's own callbacks run as the stand-in's work.
+    state.postOnInit = true;
+    state.boxesOnPrivate = 1;
+    int depthInFirst = -1;
+    standin::Script({standin::Reply(IDOK, [&depthInFirst] { depthInFirst = standin::OwnWorkDepth(); })});
+    EXPECT_EQ(standin::OwnWorkDepth(), 0);
+    EXPECT_EQ(Run(), 42);
+    EXPECT_EQ(state.ownWorkInProcedure, 0);
+    EXPECT_GT(depthInFirst, 0);
+    EXPECT_EQ(standin::OwnWorkDepth(), 0);
+}
+
+TEST_F(StandinUi, AnExceptionLeavingADialogProcedureIsNoted)
+{
+    // The platform cannot pass it on; the stand-in passes it and notes it.
+    state.throwOnInit = true;
+    EXPECT_THROW(Run(), int);
+    EXPECT_EQ(standin::ExceptionsThroughProcedures(), 1);
+    EXPECT_EQ(standin::OwnWorkDepth(), 0);
+    // The script's own end is none of the program's.
+    state.throwOnInit = false;
+    state.postOnInit = true;
+    state.boxesOnPrivate = 1;
+    EXPECT_THROW(Run(), standin::Unanswered);
+    EXPECT_EQ(standin::ExceptionsThroughProcedures(), 1);
+    standin::Reset();
+    EXPECT_EQ(standin::ExceptionsThroughProcedures(), 0);
+}
+
 TEST_F(StandinUi, WhatTheScriptDoesNotAnswerEndsTheTestNamingIt)
 {
     try {
@@ -187,6 +225,71 @@ TEST_F(StandinUi, FirstRunsBeforeTheAnswer)
     standin::Script({standin::Reply(IDOK, [&] { ranAt = order++; })});
     MessageBoxA(nullptr, "box", "caption", MB_OK);
     EXPECT_EQ(ranAt, 0);
+}
+
+TEST_F(StandinUi, KeysTypedAheadAreTakenByTheNextDialogOrBoxBeforeTheScript)
+{
+    // Enter presses the dialog's default push button; its key-up stays.
+    standin::TypeAhead(VK_RETURN);
+    EXPECT_EQ(standin::KeysWaiting(), 2);
+    EXPECT_EQ(Run(), Button);
+    EXPECT_EQ(standin::KeysWaiting(), 1);
+    const UiEvent& taken = standin::UiJournal()[1];
+    EXPECT_EQ(taken.kind, UiEvent::KeyTaken);
+    EXPECT_EQ(taken.dialog, Dialog);
+    EXPECT_EQ(taken.control, VK_RETURN);
+    EXPECT_EQ(taken.result, Button);
+
+    // In a box: the key-up and a key without meaning do nothing, Enter is the
+    // first button; Escape is Cancel, and nothing where the box has none.
+    struct Case {
+        std::vector<int> keys;
+        UINT type;
+        int expected; // 0: the script's answer
+    } cases[] = {{{'A', VK_RETURN}, MB_YESNO, IDYES},
+                 {{VK_RETURN}, MB_OKCANCEL, IDOK},
+                 {{VK_ESCAPE}, MB_OKCANCEL, IDCANCEL},
+                 {{VK_ESCAPE}, MB_OK, IDOK},
+                 {{VK_ESCAPE}, MB_YESNO, 0}};
+    for (const Case& c : cases) {
+        for (int key : c.keys)
+            standin::TypeAhead(key);
+        standin::Script({standin::Reply(IDNO)});
+        const int answer = MessageBoxA(nullptr, "text", "caption", c.type);
+        if (c.expected != 0) {
+            EXPECT_EQ(answer, c.expected);
+            EXPECT_EQ(standin::UnusedAnswers(), 1);
+        } else {
+            EXPECT_EQ(answer, IDNO);
+        }
+        standin::Reset();
+    }
+}
+
+TEST_F(StandinUi, PeekMessageFindsPostedMessagesBeforeKeysAndRemovesOnRequest)
+{
+    InsideDialog(module, Dialog, [](HWND dialog) {
+        MSG message{};
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        standin::TypeAhead(VK_ESCAPE);
+        PostMessageA(dialog, Private, 5, 0);
+
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+        EXPECT_EQ(message.message, Private);
+        EXPECT_EQ(message.hwnd, dialog);
+        // Only the keyboard's messages, out of the queue one by one.
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(message.wParam, static_cast<WPARAM>(VK_ESCAPE));
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_KEYUP));
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(standin::KeysWaiting(), 0);
+        // The posted one is still there: out of the range, and first taken.
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, Private + 1, Private + 9, PM_REMOVE));
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, Private, Private, PM_REMOVE));
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    });
 }
 
 TEST_F(StandinUi, ProgressBarCountsAndNeedsTheCommonControls)

@@ -90,12 +90,8 @@ def pattern(seed, length):
 def noise(seed, length):
     """Deterministic bytes that do not compress, as sound or pictures already
     packed by their own format."""
-    out = bytearray()
-    block = 0
-    while len(out) < length:
-        out += hashlib.sha256(b"%d:%d" % (seed, block)).digest()
-        block += 1
-    return bytes(out[:length])
+    sha256 = hashlib.sha256
+    return b"".join([sha256(b"%d:%d" % (seed, block)).digest() for block in range((length + 31) // 32)])[:length]
 
 
 def info_file(lines):

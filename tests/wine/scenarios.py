@@ -8,6 +8,8 @@ the deletion scheduled for the restart, and the temp folder after it.
 Every scenario runs for each of its targets (i686, what ships, and x86_64)
 with the same expected transcript.
 """
+import functools
+
 from media import (TIME_LATER, TIME_NEW, TIME_OLD, Packed, info_file, noise, pattern, sample_registry, split)
 
 README = ("샘플 타이틀 업데이트 안내\r\n"
@@ -24,6 +26,14 @@ SETUP_LOG = b"installed\r\n"
 BIG_PAK = b"".join(noise(block, 3600) + pattern(block, 400) for block in range(400))
 
 
+@functools.lru_cache(maxsize=None)
+def long_dat():
+    """Noise that packing does not shrink: expanding it keeps the engine busy
+    long enough for keys to be typed meanwhile (measured: about 0.6 s for
+    x86_64, 5 s for i686 under the emulator)."""
+    return noise(31, 40 * 1024 * 1024)
+
+
 TARGETS = ("i686", "x86_64")
 
 
@@ -36,7 +46,7 @@ class Scenario:
         self.engine = True          # ship the built engine on disk 1
         self.engine_bytes = None    # or these bytes as "Brevant.bin"
         self.info = None            # the info file's bytes
-        self.disks = {}             # disk number -> {name: bytes or Packed}
+        self.disks = {}             # disk number -> {name: bytes or Packed}; or a function giving that
         self.manifest = None        # or manifest lines: `update-media build` makes the medium
         self.new_files = {}         # the maker's new files (time TIME_NEW), beside the manifest
         self.built = None           # disk number -> the names build must lay on that disk
@@ -48,13 +58,31 @@ class Scenario:
         self.folders = []           # empty folders of the installation
         self.temp_dir = "C:\\TEMP"
         self.script = ""
-        self.after = None           # name -> (bytes, time): the whole install folder afterwards
+        self.again = None           # the script of a second run from the same medium, after the first
+        self.medium_readonly = False  # the medium's files read-only, as on a CD
+        self.after = None           # name -> (bytes, time): the whole install folder afterwards; or a function
         self.temp_after = []        # names in the temp folder afterwards
         self.pending = False        # the engine's copy scheduled for deletion (NT way)
         self.wininit = False        # the same through WININIT.INI (95 family)
         self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
         self.temp_files = {}        # name -> bytes: files in the temp folder before the run
+        self.wininit_short = False  # the new lines of WININIT.INI name their files by short (8.3) paths
+        self.held = None            # an installed file that a running program holds (a copy of the build's
+                                    # launcher, older than the medium's files): renamed, it cannot be deleted
+        self.aside_left = False     # the old file moved aside stays in the install folder, its deletion left
+                                    # to the restart through WININIT.INI
         self.__dict__.update(fields)
+
+    def materialize(self):
+        """Makes the fields given as functions: large data is made only for
+        a run that needs it, not each time the scenarios are listed."""
+        for name in ("disks", "after"):
+            if callable(getattr(self, name)):
+                setattr(self, name, getattr(self, name)())
+
+    @property
+    def runs(self):
+        return 1 if self.again is None else 2
 
     @property
     def needs_tool(self):
@@ -87,6 +115,20 @@ WORKED_INSTALLED = {
     "Setup.log": (SETUP_LOG, TIME_OLD, False),
 }
 WORKED_UNCHANGED = {name: (data, time) for name, (data, time, _) in WORKED_INSTALLED.items()}
+
+# An install folder of more than 200 bytes (Korean names and blanks), and a
+# temp folder of more than 128: longer than the file name field of the LZ
+# library's OFSTRUCT.
+LONG_INSTALL_DIR = ("C:\\Program Files (x86)\\한국소프트 엔터테인먼트\\샘플 타이틀 2 잃어버린 왕국의 전설 한국어판 "
+                    "디럭스 에디션 (확장팩 포함)\\게임 데이터 파일 (사용자 설정과 저장된 게임 포함)\\추가 자료 모음 "
+                    "(음성과 동영상 파일)")
+LONG_TEMP_DIR = ("C:\\Documents and Settings\\한국소프트 엔터테인먼트 사용자\\Local Settings\\Application Data\\"
+                 "임시 파일 (업데이트를 받는 동안 쓰는 폴더)")
+assert len(LONG_INSTALL_DIR.encode("cp949")) >= 200 and len(LONG_TEMP_DIR.encode("cp949")) > 128
+# Folders whose names are no 8.3 names, for the 95 family's WININIT.INI.
+LONG_NAME_TEMP_DIR = "C:\\TEMP FOLDER LONG"
+LONG_NAME_INSTALL_DIR = "C:\\Program Files\\Sample Software Company\\Sample Title Deluxe Edition"
+GAME_EXE = pattern(6, 6000)
 
 # The user's saved games in a folder SAVE.DAT, where an entry's file would go.
 SAVE_NEW = pattern(5, 2000)
@@ -235,6 +277,83 @@ SCENARIOS = [
         after={"README.TXT": (README, TIME_NEW), "안내.TXT": (NOTES, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW),
                "DATA.PAK": (BIG_PAK, TIME_NEW), "SOUND\\VOICE.DAT": (VOICE_DAT, TIME_NEW),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "long_install_folder",
+        "an install folder of more than 200 bytes and a temp folder of more than 128, with Korean names and "
+        "blanks: a plain file, a packed file and a split packed file, the two packed ones replacing files that "
+        "are not older after dialogs 103 and 104 with their sizes",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:MAIN.EX_>MAIN.EXE",
+                        "1+2:DATA.PA_>DATA.PAK"]),
+        disks={1: {"README.TXT": README, "MAIN.EX_": Packed(MAIN_EXE),
+                   "DATA.PA1_": Packed(DATA_PARTS[0], "update-media")},
+               2: {"DATA.PA2_": Packed(DATA_PARTS[1], "update-media")}},
+        one_directory=True,
+        registry=worked_registry(install_dir=LONG_INSTALL_DIR, temp=LONG_TEMP_DIR),
+        install_dir=LONG_INSTALL_DIR, temp_dir=LONG_TEMP_DIR,
+        installed={"README.TXT": (README_OLD, TIME_OLD, True), "MAIN.EXE": (b"old main", TIME_LATER, False),
+                   "DATA.PAK": (b"old data", TIME_LATER, False)},
+        script="click 6\nclick 6\nclick 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "MAIN.EXE": (MAIN_EXE, TIME_NEW), "DATA.PAK": (DATA_PAK, TIME_NEW)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "windows95_long_temp",
+        "on the 95 family with a temp folder whose name is no 8.3 name: WININIT.INI names the engine's copy "
+        "by its short path, which the 95 family reads at restart, and the restart deletes it",
+        expected="windows95_family",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(win98=True, temp=LONG_NAME_TEMP_DIR),
+        temp_dir=LONG_NAME_TEMP_DIR, installed=WORKED_INSTALLED,
+        script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], wininit=True, wininit_short=True),
+    Scenario(
+        "windows95_old_file_held",
+        "on the 95 family, a program of the application still running from an install folder with long "
+        "names: its old file, moved aside, cannot be deleted, so WININIT.INI names it by its short path "
+        "before the engine's copy, and the restart deletes both",
+        expected="windows95_family",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:GAME.EXE"]),
+        disks={1: {"GAME.EXE": GAME_EXE}},
+        registry=worked_registry(win98=True, install_dir=LONG_NAME_INSTALL_DIR), install_dir=LONG_NAME_INSTALL_DIR,
+        installed={"Setup.log": (SETUP_LOG, TIME_OLD, False)}, held="GAME.EXE",
+        script="click 6\nclick 1\nclick 1\n",
+        after={"GAME.EXE": (GAME_EXE, TIME_NEW), "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], aside_left=True, wininit=True, wininit_short=True),
+    # The name is shown as its bytes are: 0x80 and 0xFF each become a
+    # character of their own (U+0080, U+F8F7), and the lead byte at the end
+    # pairs with the first byte of the closing bracket, so that the text after
+    # the name is read out of step up to a pair that is no character ("?").
+    Scenario(
+        "appname_not_cp949",
+        "an APPNAME whose bytes are no code page 949 text (0x80 and 0xFF, which no character starts with, "
+        "and a lead byte at its end): what the title and the question show; No ends the run",
+        info=b"APPNAME=" + "샘플".encode("cp949") + b"\x80\xff " + "게임".encode("cp949") + b"\xb0\r\n" +
+        info_file(["REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 7\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"]),
+    Scenario(
+        "readonly_medium_twice",
+        "the update run twice from a medium whose files are read-only, as on a CD: the launcher's copy "
+        "of the engine can be written over by the second run, and the restart deletes it",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, medium_readonly=True, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 6\nclick 1\nclick 1\n", again="click 6\nclick 7\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "type_ahead",
+        "Enter pressed three times while a large packed file is expanded: the question for a file whose "
+        "installed copy is newer still waits for its answer (No), and the completion box is shown",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:LONG.DA_>LONG.DAT",
+                        "1:NOTES.TXT"]),
+        disks=lambda: {1: {"README.TXT": README, "LONG.DA_": Packed(long_dat(), "update-media"), "NOTES.TXT": NOTES}},
+        registry=worked_registry(), installed={"NOTES.TXT": (b"the user's notes", TIME_LATER, False)},
+        script="type-ahead C:\\SAMPLE\\README.TXT | C:\\SAMPLE\\LONG.DAT\nclick 6\nclick 7\nclick 1\nclick 1\n",
+        after=lambda: {"README.TXT": (README, TIME_NEW), "LONG.DAT": (long_dat(), TIME_NEW),
+                       "NOTES.TXT": (b"the user's notes", TIME_LATER)},
         temp_after=["Brevant.bin"], pending=True),
     # A 32-bit setup program on a 64-bit system records its uninstall key in
     # the 32-bit view (Wow6432Node), where the 32-bit engine looks.

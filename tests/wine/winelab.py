@@ -363,6 +363,17 @@ def copy_prefix(template, path, display=None):
     return Prefix(path, display)
 
 
+def long_path(prefix, driver, path):
+    """The long form of a path of the prefix, as the system resolves it
+    (the driver's --long-path); "" when it resolves to nothing."""
+    with tempfile.TemporaryFile() as output:
+        result = subprocess.run([WINE, driver, "--long-path", path], env=prefix.environment(), stdout=output,
+                                stderr=subprocess.DEVNULL)
+        output.seek(0)
+        text = output.read().decode("utf-8", "replace").strip()
+    return text if result.returncode == 0 else ""
+
+
 def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=90,
                pause_dir=None, on_window=None, driver_options=()):
     """Runs the driver in the prefix until the program and the engine end.

@@ -2,7 +2,9 @@
 // launcher from the medium), watches every message box and dialog that any
 // process shows, writes down what it shows and answers it from a script.
 //
-//   wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] SCRIPT TRANSCRIPT PROGRAM [ARGS...]
+//   wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] [--hold FILE]... SCRIPT TRANSCRIPT PROGRAM
+//               [ARGS...]
+//   wine-driver --long-path PATH
 //
 // The transcript (UTF-8) lists each window with buttons as it appears, with
 // the windows beside it (the progress dialog, the launcher's dialog), the
@@ -10,18 +12,25 @@
 // With --pause, before each answer the driver writes DIR\<n>.txt and waits
 // for DIR\<n>.done, so that a screenshot can be taken meanwhile. --disks names
 // the folder that holds the set's disks as folders 1, 2, ...: the script's
-// "disk <n>" and its default answers ("auto") insert them from there.
-// Exit code: 0 when the script was used up and everything ended, 1 otherwise.
+// "disk <n>" and its default answers ("auto") insert them from there. Each
+// --hold FILE (a program of the driver's machine) is held as a running program
+// holds its file, from before the start to the end: it can be renamed, but not
+// deleted. Exit code: 0 when the script was used up and everything ended, 1
+// otherwise. With --long-path the driver prints the long form of PATH
+// (UTF-8), the name each of its folders and its file has in full.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 
 #include "DefaultAnswers.h"
+#include "HeldImage.h"
+#include "TypeAhead.h"
 #include "Script.h"
 #include "Windows.h"
 
@@ -193,6 +202,7 @@ void WaitForFile(const std::wstring& path, DWORD milliseconds)
 
 struct Options {
     std::wstring pauseDir, disksDir;
+    std::vector<std::wstring> held;
     DWORD timeout = 20000;
     std::wstring script, transcript, commandLine;
 };
@@ -207,6 +217,8 @@ Options ParseArguments(int argc, wchar_t** argv)
             options.pauseDir = argv[++at];
         else if (option == L"--disks" && at + 1 < argc)
             options.disksDir = argv[++at];
+        else if (option == L"--hold" && at + 1 < argc)
+            options.held.push_back(argv[++at]);
         else if (option == L"--timeout" && at + 1 < argc)
             options.timeout = static_cast<DWORD>(_wtoi(argv[++at])) * 1000;
         else
@@ -214,8 +226,8 @@ Options ParseArguments(int argc, wchar_t** argv)
     }
     if (argc - at < 3)
         throw std::runtime_error(
-            "usage: wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] SCRIPT TRANSCRIPT PROGRAM "
-            "[ARGS...]");
+            "usage: wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] [--hold FILE]... SCRIPT TRANSCRIPT "
+            "PROGRAM [ARGS...]");
     options.script = argv[at++];
     options.transcript = argv[at++];
     for (; at < argc; ++at) {
@@ -232,6 +244,9 @@ int Run(const Options& options)
     std::size_t next = 0;
     Transcript transcript(options.transcript);
     DefaultAnswers defaults(options.disksDir);
+    std::vector<std::unique_ptr<HeldImage>> held;
+    for (const auto& file : options.held)
+        held.push_back(std::make_unique<HeldImage>(file));
     transcript.Write("start " + ToUtf8(options.commandLine) + "\n");
 
     STARTUPINFOW startup{};
@@ -288,11 +303,16 @@ int Run(const Options& options)
             }
 
             bool clicked = false;
+            const Action* typeAhead = nullptr;
             while (!clicked && next < actions.size()) {
                 // "auto" stays: it answers every window from here on.
                 const Action& action = actions[next];
                 if (action.kind != Action::Auto)
                     ++next;
+                if (action.kind == Action::TypeAhead) {
+                    typeAhead = &action;
+                    continue;
+                }
                 if (action.kind == Action::Disk) {
                     const std::wstring folder = DiskFolder(action.text, options.disksDir);
                     ChangeDisk(folder);
@@ -336,6 +356,15 @@ int Run(const Options& options)
                 failed = true;
                 break;
             }
+            if (typeAhead != nullptr) {
+                std::string note;
+                const bool typed = TypeAhead(*typeAhead, dialog.process, options.timeout, note);
+                transcript.Write("  " + note + "\n");
+                if (!typed) {
+                    failed = true;
+                    break;
+                }
+            }
             lastEvent = GetTickCount();
         }
         if (failed)
@@ -369,10 +398,25 @@ int Run(const Options& options)
     return failed ? 1 : 0;
 }
 
+// --long-path: the long form of a path, as the system resolves it.
+int PrintLongPath(const wchar_t* path)
+{
+    wchar_t longPath[MAX_PATH];
+    const DWORD length = GetLongPathNameW(path, longPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        std::fprintf(stderr, "wine-driver: no long path for %s (error %lu)\n", ToUtf8(path).c_str(), GetLastError());
+        return 1;
+    }
+    std::fputs((ToUtf8(longPath) + "\n").c_str(), stdout);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 3 && std::wstring(argv[1]) == L"--long-path")
+        return PrintLongPath(argv[2]);
     try {
         return Run(ParseArguments(argc, argv));
     } catch (const std::exception& error) {

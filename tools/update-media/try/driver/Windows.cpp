@@ -52,21 +52,28 @@ BOOL CALLBACK CollectTopLevel(HWND window, LPARAM list)
     return TRUE;
 }
 
-// A text on one line: line ends and other control characters written out.
+// A text on one line: line ends and other control characters written out,
+// and so are the characters of the private use area (what a byte of no
+// character of the code page becomes), which show as nothing in a text.
 std::string Quote(const std::wstring& text)
 {
     std::wstring out = L"\"";
     for (wchar_t c : text) {
-        if (c == L'\n')
+        if (c == L'\n') {
             out += L"\\n";
-        else if (c == L'\r')
+        } else if (c == L'\r') {
             out += L"\\r";
-        else if (c == L'\t')
+        } else if (c == L'\t') {
             out += L"\\t";
-        else if (c == L'"' || c == L'\\')
+        } else if (c == L'"' || c == L'\\') {
             out += std::wstring(1, L'\\') + c;
-        else
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xE000 && c < 0xF900)) {
+            wchar_t escape[8];
+            wsprintfW(escape, L"\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
             out += c;
+        }
     }
     return ToUtf8(out + L"\"");
 }
