@@ -112,6 +112,17 @@ bool MediumNames::IsUtf8(const std::string& text)
     return Decode(text, ignored);
 }
 
+bool MediumNames::CaseKey(const std::string& utf8Name, std::u32string& key)
+{
+    std::vector<char32_t> points;
+    if (!Decode(utf8Name, points))
+        return false;
+    key.clear();
+    for (const char32_t c : points)
+        key += Folded(c);
+    return true;
+}
+
 bool MediumNames::Same(const std::string& hostName, const std::string& utf8Name)
 {
     std::vector<char32_t> host, wanted;

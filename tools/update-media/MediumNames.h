@@ -27,4 +27,9 @@ public:
 
     // Whether the text is UTF-8.
     static bool IsUtf8(const std::string& text);
+
+    // The name (UTF-8) in the case Windows compares names in: two names are
+    // the same to Windows when their keys are equal. False when the name is
+    // not UTF-8.
+    static bool CaseKey(const std::string& utf8Name, std::u32string& key);
 };

@@ -1,0 +1,505 @@
+// update-media diff: a manifest made from an installed release and a new one,
+// what it refuses and warns of, and the manifest read back and built.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/RandomBytes.h"
+#include "tools/update-media/Build.h"
+#include "tools/update-media/FileComparer.h"
+#include "tools/update-media/Manifest.h"
+#include "tools/update-media/MediaError.h"
+#include "tools/update-media/MediaFiles.h"
+#include "tools/update-media/MediumNameChooser.h"
+#include "tools/update-media/ScratchFolder.h"
+#include "tools/update-media/TreeDiff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC, an even second
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// For the shell: in single quotes.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The lines of a manifest that name files.
+std::vector<std::string> FileLines(const std::string& manifest)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(manifest);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 5, "auto ") == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// Two releases side by side: ROOT/old and ROOT/new.
+class DiffProject : public ::testing::Test {
+protected:
+    // A file of a release ("old/DATA/A.DAT"), with its last-write time.
+    void Write(const std::string& path, const std::string& bytes, std::int64_t seconds = Y2020, std::int32_t nanoseconds = 0)
+    {
+        const std::string full = root + "/" + path;
+        fs::create_directories(fs::path(full).parent_path());
+        WriteHostFile(full, bytes, seconds, nanoseconds);
+    }
+    // The same file in both releases.
+    void Both(const std::string& path, const std::string& bytes)
+    {
+        Write("old/" + path, bytes);
+        Write("new/" + path, bytes);
+    }
+    void Folder(const std::string& path) { fs::create_directories(root + "/" + path); }
+
+    // Runs "update-media diff ARGS" in ROOT; the keys are added unless
+    // plain. Standard output and error are kept apart.
+    int Diff(const std::string& args, bool plain = false)
+    {
+        const std::string command = "cd " + Quoted(root) + " && " + UPDATE_MEDIA + " diff " + args +
+                                    (plain ? "" : " --appname 'Sample Title' --registry SampleApp") + " >" + Quoted(root + "/stdout") +
+                                    " 2>" + Quoted(root + "/stderr");
+        const int status = std::system(command.c_str());
+        out = ReadAll(root + "/stdout");
+        err = ReadAll(root + "/stderr");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The file lines of the manifest written with -o m.txt.
+    std::vector<std::string> Lines()
+    {
+        EXPECT_EQ(Diff("old new -o m.txt"), 0) << err;
+        return FileLines(ReadAll(root + "/m.txt"));
+    }
+    bool Said(const std::string& text) const { return err.find(text) != std::string::npos; }
+
+    ScratchFolder scratch;
+    const std::string root = scratch.Path();
+    std::string out, err;
+};
+
+TEST_F(DiffProject, BringsAddedAndChangedFilesAndLeavesOutTheSameBytesWhateverTheirTimes)
+{
+    Both("same.txt", "same");
+    Write("old/retimed.txt", "bytes", Y2020);
+    Write("new/retimed.txt", "bytes", Y2020 + 86400);
+    Write("old/older-same.txt", "bytes", Y2020 + 86400);
+    Write("new/older-same.txt", "bytes", Y2020);
+    Write("old/resized.txt", "short");
+    Write("new/resized.txt", "longer", Y2020 + 10);
+    Write("old/rewritten.txt", "abcd");
+    Write("new/rewritten.txt", "abce", Y2020 + 10);
+    Write("new/added.txt", "new");
+    Both("sub/kept.dat", "kept");
+    Write("new/sub/added.dat", "new", Y2020 + 10);
+    Write("old/removed.txt", "gone");
+    Write("old/gone/a.txt", "gone");
+    Write("old/gone/deep/b.txt", "gone");
+
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "auto new/added.txt > added.txt",
+                           "auto new/resized.txt > resized.txt",
+                           "auto new/rewritten.txt > rewritten.txt",
+                           "auto new/sub/added.dat > sub\\added.dat",
+                       }));
+    EXPECT_TRUE(Said("old/removed.txt is not in NEW: the update cannot remove it")) << err;
+    EXPECT_TRUE(Said("old/gone/ (2 files) is not in NEW: the update cannot remove it")) << err;
+    EXPECT_FALSE(Said("retimed")) << err;
+    EXPECT_FALSE(Said("older-same")) << err; // the same bytes: never asked about
+    EXPECT_EQ(out, "wrote m.txt: 4 files (2 added, 2 changed); 4 the same, 3 in OLD alone\n");
+}
+
+TEST_F(DiffProject, PathsComeInTheirByteOrderWithSlashesBetweenFolders)
+{
+    Folder("old/a");
+    Folder("old/b");
+    Folder("old/\xED\x95\x9C"); // 한
+    for (const char* name : {"a0", "a/b", "a.txt", "a-b", "B.txt", "b/Z", "b/a", "\xED\x95\x9C/x", "\xED\x95\x9C.txt"})
+        Write(std::string("new/") + name, name);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "auto new/B.txt > B.txt",
+                           "auto new/a-b > a-b",
+                           "auto new/a.txt > a.txt", // '.' before '/'
+                           "auto new/a/b > a\\b",
+                           "auto new/a0 > a0", // '/' before '0'
+                           "auto new/b/Z > b\\Z",
+                           "auto new/b/a > b\\a",
+                           "auto new/\xED\x95\x9C.txt > \xED\x95\x9C.txt",
+                           "auto new/\xED\x95\x9C/x > \xED\x95\x9C\\x",
+                       }));
+}
+
+TEST_F(DiffProject, AFileInAFolderThatOldLacksIsRefusedOrLeftOut)
+{
+    Folder("old/empty");
+    Write("new/empty/x.dat", "into a folder OLD has"); // near miss: the folder exists, empty
+    Write("new/fresh/a.dat", "a");
+    Write("new/fresh/deep/b.dat", "b");
+    Write("new/other/c.dat", "c");
+    Write("new/z.dat", "z");
+    EXPECT_EQ(Diff("old new -o m.txt"), 1);
+    EXPECT_TRUE(Said("new/fresh/ is a folder that OLD lacks: the engine makes no folders, so its 2 files cannot be installed")) << err;
+    EXPECT_TRUE(Said("new/other/ is a folder that OLD lacks")) << err;
+    EXPECT_FALSE(Said("new/fresh/deep")) << err; // the folder is named once
+    EXPECT_TRUE(Said("(2 problems); no manifest written")) << err;
+    EXPECT_FALSE(fs::exists(root + "/m.txt"));
+
+    EXPECT_EQ(Diff("old new -o m.txt --skip-new-folders"), 0) << err;
+    EXPECT_EQ(FileLines(ReadAll(root + "/m.txt")),
+              (std::vector<std::string>{"auto new/empty/x.dat > empty\\x.dat", "auto new/z.dat > z.dat"}));
+    for (const char* file : {"new/fresh/a.dat", "new/fresh/deep/b.dat", "new/other/c.dat"})
+        EXPECT_TRUE(Said(std::string(file) + " is left out: its folder")) << file << "\n" << err;
+}
+
+TEST_F(DiffProject, AnEmptyNewFolderIsAWarningAlone)
+{
+    Folder("old");
+    Folder("new/nothing/inside");
+    Write("new/a.txt", "a");
+    EXPECT_EQ(Diff("old new"), 0) << err;
+    EXPECT_TRUE(Said("new/nothing/ is a folder that OLD lacks, with no files: the update cannot make it")) << err;
+}
+
+TEST_F(DiffProject, AChangedFileNotLaterThanTheInstalledOneAsADiskKeepsItIsWarned)
+{
+    struct Case {
+        const char* name;
+        std::int64_t oldSeconds;
+        std::int32_t oldNanoseconds;
+        std::int64_t newSeconds;
+        std::int32_t newNanoseconds;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"later-by-two.dat", Y2020, 0, Y2020 + 2, 0, false},
+        {"later-by-one-odd.dat", Y2020, 0, Y2020 + 1, 999999999, true}, // the disk keeps Y2020
+        {"later-by-one-even.dat", Y2020 + 1, 0, Y2020 + 2, 0, false},
+        {"same-time.dat", Y2020, 0, Y2020, 0, true},
+        {"older.dat", Y2020 + 100, 0, Y2020, 0, true},
+        {"old-fraction-below.dat", Y2020 + 1, 500000000, Y2020 + 2, 0, false},
+        {"old-fraction-above.dat", Y2020 + 2, 1, Y2020 + 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        Write(std::string("old/") + c.name, "old", c.oldSeconds, c.oldNanoseconds);
+        Write(std::string("new/") + c.name, "new", c.newSeconds, c.newNanoseconds);
+    }
+    EXPECT_EQ(Lines().size(), std::size(cases));
+    for (const Case& c : cases)
+        EXPECT_EQ(Said(std::string("new/") + c.name + " is dated"), c.asked) << c.name << "\n" << err;
+    EXPECT_TRUE(Said("new/same-time.dat is dated 2020-01-01 09:00:00 (Asia/Seoul) as a disk keeps it (to two seconds), "
+                     "not later than the installed old/same-time.dat of 2020-01-01 09:00:00 (Asia/Seoul): the user will be "
+                     "asked before it is replaced"))
+        << err;
+}
+
+TEST(DiffTimes, ADiskKeepsEvenSeconds)
+{
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 0}, {1, 0}, {2, 2}, {Y2020 + 3, Y2020 + 2}, {-1, -2}, {-2, -2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TreeDiff::OnDisk(c.first), c.second) << c.first;
+}
+
+TEST_F(DiffProject, NamesThatDifferOnlyInCaseAreTheSameFile)
+{
+    Both("Same.TXT", "x"); // to have the root
+    Write("old/DATA/Readme.TXT", "same");
+    Write("new/data/README.txt", "same");
+    Write("old/DATA/Maps.dat", "old");
+    Write("new/data/MAPS.DAT", "new", Y2020 + 10);
+    Write("old/\xCE\xA9.txt", "old"); // Ω: Windows folds Greek too
+    Write("new/\xCF\x89.txt", "new", Y2020 + 10);
+    Write("new/data2/x.dat", "x"); // near miss: another name, a new folder
+    EXPECT_EQ(Diff("old new -o m.txt --skip-new-folders"), 0) << err;
+    EXPECT_EQ(FileLines(ReadAll(root + "/m.txt")),
+              (std::vector<std::string>{"auto new/data/MAPS.DAT > data\\MAPS.DAT", "auto new/\xCF\x89.txt > \xCF\x89.txt"}));
+    EXPECT_FALSE(Said("is not in NEW")) << err;
+    EXPECT_TRUE(Said("new/data2/x.dat is left out")) << err;
+}
+
+TEST_F(DiffProject, TwoNamesThatWindowsTakesForOneAreRefused)
+{
+    Folder("old");
+    Write("new/a.txt", "1");
+    Write("new/A.TXT", "2");
+    Write("new/b.txt", "near miss");
+    Write("new/b.txt.txt", "near miss");
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("new/A.TXT and a.txt are one name to Windows")) << err;
+    EXPECT_FALSE(Said("b.txt")) << err;
+}
+
+TEST_F(DiffProject, AFileWhereTheInstallationHasAFolderIsRefusedAndAFolderWhereItHasAFileIsNew)
+{
+    Write("old/x/inside.txt", "x");
+    Write("new/x", "a file now");
+    Write("old/y", "a file");
+    Write("new/y/inside.txt", "a folder now");
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("new/x is a file, but old/x is a folder")) << err;
+    EXPECT_TRUE(Said("new/y/ is a folder that OLD lacks")) << err;
+    EXPECT_TRUE(Said("old/y is not in NEW")) << err;
+}
+
+TEST_F(DiffProject, LinksAndSpecialFilesAreLeftOutWithAWarning)
+{
+    Both("real.txt", "real");
+    Write("new/changed.txt", "new", Y2020 + 10);
+    Write("old/changed.txt", "old");
+    fs::create_symlink("real.txt", root + "/new/link.txt");
+    fs::create_directory_symlink(".", root + "/new/loop"); // followed, it would never end
+    fs::create_symlink("real.txt", root + "/old/oldlink.txt");
+    ASSERT_EQ(::mkfifo((root + "/new/pipe").c_str(), 0600), 0);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"auto new/changed.txt > changed.txt"}));
+    EXPECT_TRUE(Said("new/link.txt is a symbolic link: left out")) << err;
+    EXPECT_TRUE(Said("new/loop is a symbolic link: left out")) << err;
+    EXPECT_TRUE(Said("new/pipe is a special file (a device, pipe or socket): left out")) << err;
+    EXPECT_TRUE(Said("old/oldlink.txt is a symbolic link: left out of the comparison")) << err;
+}
+
+TEST_F(DiffProject, UsageErrorsAndExitCodes)
+{
+    Both("a.txt", "a");
+    const std::pair<const char*, const char*> usage[] = {
+        {"old new --registry R", "--appname is required"},
+        {"old new --appname T", "--registry is required"},
+        {"old --appname T --registry R", "give the folders OLD and NEW"},
+        {"old new extra --appname T --registry R", "give the folders OLD and NEW"},
+        {"old new --appname T --registry R --bogus", "unknown option --bogus"},
+        {"old new --appname T --registry", "--registry needs a value"},
+        {"old new --appname T --appname U --registry R", "--appname is given twice"},
+        {"old new --appname 'a=b' --registry R", "the value of APPNAME must not hold '='"},
+        {"old new --appname T --registry R --mode ''", "--mode: the value is empty"},
+        {"old new --appname ' T' --registry R", "starts or ends with a blank"},
+        {"old new --appname 'T ' --registry R", "starts or ends with a blank"},
+        {"old new --appname \"$(printf 'T\\tU')\" --registry R", "control character"},
+        {"old new --appname T --registry R --zelvan-registry \"$(printf 'a\\nREGISTRY = b')\"", "control character"},
+        {"old new --appname T --registry R -o ''", "-o needs a file name"},
+    };
+    for (const auto& c : usage) {
+        EXPECT_EQ(Diff(c.first, true), 2) << c.first;
+        EXPECT_TRUE(Said(c.second)) << c.first << "\n" << err;
+        EXPECT_TRUE(out.empty()) << c.first;
+    }
+    // Near misses: values the manifest carries as they are.
+    EXPECT_EQ(Diff("old new --appname 'T  U' --registry R --zelvan-registry Z --mode EXPANSION -o m.txt", true), 0) << err;
+    const Manifest manifest = ReadManifest(root + "/m.txt");
+    EXPECT_EQ(manifest.appName.text, "T  U");
+    EXPECT_EQ(manifest.zelvanRegistry.text, "Z");
+    EXPECT_EQ(manifest.mode.text, "EXPANSION");
+    EXPECT_EQ(Diff("-- old new --appname T --registry R", true), 2); // after --, no option
+    EXPECT_EQ(Diff("--help", true), 0);
+    EXPECT_NE(out.find("usage: update-media diff OLD NEW"), std::string::npos);
+    EXPECT_EQ(Diff("old nowhere"), 1);
+    EXPECT_TRUE(Said("nowhere: no such folder (NEW)")) << err;
+    EXPECT_EQ(Diff("old new -o nowhere/m.txt"), 1);
+    EXPECT_EQ(Diff("old new"), 0) << err; // nothing differs: a manifest all the same
+    EXPECT_TRUE(Said("the manifest names no file")) << err;
+}
+
+TEST_F(DiffProject, FilePathsAreRelativeToTheManifestsFolderOrAbsoluteOnStandardOutput)
+{
+    Folder("old");
+    Write("new/a.txt", "a");
+    Folder("work/sub");
+    EXPECT_EQ(Diff("old new -o work/sub/m.txt"), 0) << err;
+    EXPECT_EQ(FileLines(ReadAll(root + "/work/sub/m.txt")), std::vector<std::string>{"auto ../../new/a.txt > a.txt"});
+    EXPECT_EQ(Diff("old new -o new/m.txt"), 0) << err;
+    EXPECT_EQ(FileLines(ReadAll(root + "/new/m.txt")), std::vector<std::string>{"auto a.txt > a.txt"});
+    fs::remove(root + "/new/m.txt");
+    EXPECT_EQ(Diff("old ./new/"), 0) << err; // relative on the command line, absolute in the manifest
+    EXPECT_EQ(FileLines(out), std::vector<std::string>{"auto " + fs::canonical(root).string() + "/new/a.txt > a.txt"});
+    EXPECT_TRUE(Said("1 file (1 added, 0 changed)")) << err;
+}
+
+TEST_F(DiffProject, TheManifestReadsBackWithoutWarningsAndBuilds)
+{
+    Both("keep.dat", Random(3000, 1));
+    Write("old/DATA/map.dat", Random(70000, 2));
+    Write("new/DATA/map.dat", Random(70000, 3), Y2020 + 100);
+    Write("new/\xEC\x83\x98\xED\x94\x8C.txt", "\xEC\x83\x98\xED\x94\x8C", Y2020 + 100); // 샘플.txt
+    Write("new/a/README.TXT", "a");
+    Write("old/b/README.TXT", "b old");
+    Write("new/b/README.TXT", "b new", Y2020 + 100);
+    Write("new/a/DATA.PAK", Random(5000, 4));
+    Write("new/b/DATA.PAX", Random(5000, 5), Y2020 + 100);
+    Write("new/a/disk1.fix", "a file that would stand where the marker does");
+    Folder("old/a");
+    Write("progs/Corvell.exe", Random(20000, 6));
+    Write("progs/Brevant.bin", Random(70000, 7));
+
+    ASSERT_EQ(Diff("old new -o m.txt --appname '\xEC\x83\x98\xED\x94\x8C Title' --registry SampleApp --mode NORMAL", true), 0) << err;
+    const Manifest manifest = ReadManifest(root + "/m.txt");
+    EXPECT_TRUE(manifest.warnings.empty());
+    EXPECT_EQ(manifest.appName.text, "\xBB\xF9\xC7\xC3 Title"); // code page 949
+    EXPECT_EQ(manifest.mode.text, "NORMAL");
+    ASSERT_EQ(manifest.files.size(), 7u);
+    std::vector<std::string> install, medium;
+    for (const ManifestFile& file : manifest.files) {
+        EXPECT_EQ(file.pack, PackChoice::Auto);
+        EXPECT_TRUE(fs::equivalent(file.sourcePath, root + "/new/" + file.writtenPath.substr(4))) << file.writtenPath;
+        install.push_back(file.installName);
+        medium.push_back(file.mediumName);
+    }
+    EXPECT_EQ(install, (std::vector<std::string>{"DATA\\map.dat", "a\\DATA.PAK", "a\\README.TXT", "a\\disk1.fix", "b\\DATA.PAX",
+                                                 "b\\README.TXT", "\xBB\xF9\xC7\xC3.txt"}));
+    // Names of their own where build's would meet: DATA.PA_ twice, README.TXT
+    // twice, the marker of disk 1.
+    EXPECT_EQ(medium, (std::vector<std::string>{"", "", "", "M001.fix", "M002.PAX", "M003.TXT", ""}));
+
+    BuildOptions options;
+    options.manifest = root + "/m.txt";
+    options.outDir = root + "/media";
+    options.programDirs = {root + "/progs"};
+    std::ostringstream report, warnings;
+    ASSERT_NO_THROW(BuildMedia(options, report, warnings)) << warnings.str();
+    EXPECT_NE(report.str().find("wrote 7 files on 1 disk"), std::string::npos) << report.str();
+}
+
+TEST_F(DiffProject, NamesThatNoManifestOrEngineTakesAreRefused)
+{
+    Folder("old/sub");
+    const std::string longest(126, 'n'); // "1:NAME>sub\NAME": 259 bytes
+    Write("new/sub/" + longest, "fits");
+    EXPECT_EQ(Diff("old new"), 0) << err;
+
+    struct Case {
+        std::string name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"sub/" + longest + "n", "its line in the info file would be longer than the 259 bytes"},
+        {"\xF0\x9F\x98\x80.txt", "code page 949 cannot write"}, // an emoji
+        {"\xB0\xA1.txt", "is not UTF-8"},                       // code page 949 bytes, not UTF-8
+        {"CON.txt", "names a device"},
+        {"dot.", "ends in a dot"},
+        {"a=b.txt", "holds '='"},
+        {"tab\there", "control character"},
+    };
+    for (const Case& c : cases) {
+        Write("new/" + c.name, "x");
+        EXPECT_EQ(Diff("old new"), 1) << c.name;
+        EXPECT_TRUE(Said(c.said)) << c.name << "\n" << err;
+        fs::remove(root + "/new/" + c.name);
+    }
+}
+
+TEST_F(DiffProject, AReleaseFolderThatAManifestLineCannotNameIsRefused)
+{
+    Folder("old");
+    Write("n>ew/a.txt", "a");
+    Write("n=ew/a.txt", "a"); // near miss: '=' is fine in FILE
+    EXPECT_EQ(Diff("old n=ew -o m.txt"), 0) << err;
+    EXPECT_EQ(Diff("old 'n>ew' -o m.txt"), 1);
+    EXPECT_TRUE(Said("a manifest line cannot name n>ew/a.txt")) << err;
+    Write(" new/a.txt", "a");
+    EXPECT_EQ(Diff("old ' new' -o m.txt"), 1);
+    EXPECT_TRUE(Said("a manifest line cannot name  new/a.txt")) << err;
+}
+
+TEST_F(DiffProject, AnUpdateHoldsAtMost512FilesAnd4GBAFile)
+{
+    Folder("old");
+    for (int i = 0; i < 512; ++i)
+        Write("new/f" + std::to_string(1000 + i), "");
+    EXPECT_EQ(Diff("old new -o m.txt"), 0) << err;
+    EXPECT_EQ(ReadManifest(root + "/m.txt").files.size(), 512u);
+    Write("new/f9999", "");
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("new/f9999: the update brings more than the 512 files")) << err;
+    fs::remove_all(root + "/new");
+
+    Folder("new");
+    Write("new/largest", "");
+    fs::resize_file(root + "/new/largest", 0xFFFFFFFFull); // sparse: never read, as OLD lacks it
+    EXPECT_EQ(Diff("old new"), 0) << err;
+    Write("new/too-large", "");
+    fs::resize_file(root + "/new/too-large", 0x100000000ull);
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("new/too-large is larger than 4 GB")) << err;
+}
+
+// ---- the parts ------------------------------------------------------------------
+
+TEST(DiffFileComparer, ComparesEveryByteAcrossBlocks)
+{
+    ScratchFolder folder;
+    const std::size_t block = FileComparer::BlockSize;
+    struct Case {
+        std::size_t size;
+        std::size_t differAt; // size: the same bytes
+    };
+    const Case cases[] = {
+        {0, 0},         {1, 1},         {1, 0},     {block - 1, block - 2}, {block, block}, {block, block - 1},
+        {block + 1, block}, {block + 1, block + 1}, {2 * block + 7, 0}, {2 * block + 7, 2 * block + 6}, {2 * block + 7, 2 * block + 7},
+    };
+    FileComparer comparer;
+    for (const Case& c : cases) {
+        std::string a = Random(c.size, 9), b = a;
+        if (c.differAt < c.size)
+            b[c.differAt] = static_cast<char>(b[c.differAt] ^ 1);
+        WriteHostFile(folder.Path() + "/a", a, Y2020, 0);
+        WriteHostFile(folder.Path() + "/b", b, Y2020, 0);
+        EXPECT_EQ(comparer.Same(folder.Path() + "/a", folder.Path() + "/b", c.size), c.differAt == c.size)
+            << c.size << " " << c.differAt;
+    }
+    // A file that is not the size the walk saw.
+    WriteHostFile(folder.Path() + "/b", "abc", Y2020, 0);
+    WriteHostFile(folder.Path() + "/c", "abcd", Y2020, 0);
+    EXPECT_THROW(comparer.Same(folder.Path() + "/b", folder.Path() + "/c", 3), MediaError);
+    EXPECT_THROW(comparer.Same(folder.Path() + "/b", folder.Path() + "/c", 4), MediaError);
+    EXPECT_THROW(comparer.Same(folder.Path() + "/b", folder.Path() + "/none", 3), MediaError);
+}
+
+TEST(DiffMediumNames, BuildsOwnNamesServeUnlessTheyMeet)
+{
+    MediumNameChooser chooser;
+    struct Case {
+        const char* install;
+        const char* name;
+        bool own;
+    };
+    const Case cases[] = {
+        {"A\\README.TXT", "README.TXT", false},
+        {"B\\readme.txt", "M001.txt", true}, // the same name to a FAT disk
+        {"DATA.PAK", "DATA.PAK", false},
+        {"DATA.PAX", "M002.PAX", true},  // both DATA.PA_ packed
+        {"DATA.PBK", "DATA.PBK", false}, // near miss: DATA.PB_
+        {"X\\Corvell.fix", "M003.fix", true},
+        {"X\\disk12.fix", "M004.fix", true},
+        {"X\\disk.fix", "disk.fix", false}, // not a marker
+        {"X\\disk1a.fix", "disk1a.fix", false},
+        {"\xC7\xD1.txt", "F010.txt", false}, // not ASCII: build's F and the line's place
+        {"Y\\F010.TXT", "M005.TXT", true},
+        {"SETUP.EX_", "SETUP.EX_", false},
+        {"Z\\SETUP.EX_", "M006.EX_", true}, // still ends in '_': packed
+        {"README_", "README_", false},
+        {"Z\\README_", "M007_", true},
+        {"M001.txt", "M008.txt", true}, // its own name is taken already
+    };
+    for (const Case& c : cases) {
+        const MediumNameChooser::Choice choice = chooser.Next(c.install);
+        EXPECT_EQ(choice.name, c.name) << c.install;
+        EXPECT_EQ(choice.own, c.own) << c.install;
+    }
+}
+
+} // namespace

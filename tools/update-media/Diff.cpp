@@ -1,0 +1,215 @@
+// update-media diff: a manifest made from two releases, the installed one
+// and the new one.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/update-media/Commands.h"
+#include "tools/update-media/DiffManifest.h"
+#include "tools/update-media/DiffReport.h"
+#include "tools/update-media/MakersGuide.h"
+#include "tools/update-media/MediaError.h"
+#include "tools/update-media/MediaFiles.h"
+#include "tools/update-media/MediaText.h"
+#include "tools/update-media/TreeDiff.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+const char ShortUsage[] =
+    "usage: update-media diff OLD NEW [-o FILE] --appname NAME --registry NAME\n"
+    "                         [--zelvan-registry NAME] [--mode MODE] [--skip-new-folders]\n";
+
+const char Usage[] =
+    "\n"
+    "Compares the installed release OLD with the new release NEW (two folders,\n"
+    "each as installed) and writes the manifest of the update from one to the\n"
+    "other: a line 'auto FILE > INSTALL-NAME' for each file of NEW that OLD lacks\n"
+    "or whose bytes differ, in byte order of the files' paths below NEW (with '/'\n"
+    "between folders). Files with the same bytes are left out, whatever their\n"
+    "times. Names are compared as Windows compares them, without regard to case.\n"
+    "\n"
+    "  -o FILE                 write the manifest to FILE, its FILE paths relative\n"
+    "                          to FILE's folder (default: standard output, with\n"
+    "                          absolute paths)\n"
+    "  --appname NAME          APPNAME, the name the user sees (required)\n"
+    "  --registry NAME         REGISTRY, the installation's registry name (required)\n"
+    "  --zelvan-registry NAME  ZELVANREGISTRY, the expansion's registry name\n"
+    "  --mode MODE             MODE (NORMAL, or another word for the expansion)\n"
+    "  --skip-new-folders      leave out the files of folders that OLD lacks\n"
+    "                          (each named in a warning) instead of refusing\n"
+    "\n"
+    "What the engine cannot do is said at once, on standard error:\n"
+    "  refused   a file in a folder that OLD lacks (the engine makes no folders),\n"
+    "            a name that the manifest or the engine cannot carry, more than\n"
+    "            512 files;\n"
+    "  warned    a file of OLD that NEW lacks (the engine deletes nothing), a\n"
+    "            changed file not dated later than the installed one (the user\n"
+    "            will be asked before it is replaced), symbolic links and\n"
+    "            special files (left out).\n"
+    "\n"
+    "Exit status: 0 when the manifest was written, 1 when the update cannot be\n"
+    "expressed (nothing is written), 2 on a usage error.\n"
+    "The maker's guide: %s\n";
+
+int UsageError(const std::string& problem)
+{
+    std::fprintf(stderr, "update-media diff: %s\n%s", problem.c_str(), ShortUsage);
+    return 2;
+}
+
+struct Options {
+    std::string oldRoot;
+    std::string newRoot;
+    std::string outPath;
+    DiffManifest::Keys keys;
+    bool skipNewFolders = false;
+};
+
+// Parses the command line into options; returns 0, or the exit status.
+int Parse(const std::vector<std::string>& args, Options& options)
+{
+    std::vector<std::string> positional;
+    bool appName = false, registry = false, zelvanRegistry = false, mode = false, out = false, optionsEnded = false;
+    struct Valued {
+        const char* option;
+        const char* key; // nullptr: not a key
+        std::string* value;
+        bool* given;
+    };
+    const Valued valued[] = {
+        {"-o", nullptr, &options.outPath, &out},
+        {"--appname", "APPNAME", &options.keys.appName, &appName},
+        {"--registry", "REGISTRY", &options.keys.registry, &registry},
+        {"--zelvan-registry", "ZELVANREGISTRY", &options.keys.zelvanRegistry, &zelvanRegistry},
+        {"--mode", "MODE", &options.keys.mode, &mode},
+    };
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string& arg = args[at];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--skip-new-folders") {
+            options.skipNewFolders = true;
+            continue;
+        }
+        const Valued* option = nullptr;
+        for (const Valued& candidate : valued)
+            if (arg == candidate.option)
+                option = &candidate;
+        if (option == nullptr)
+            return UsageError("unknown option " + arg);
+        if (*option->given)
+            return UsageError(arg + " is given twice");
+        if (at + 1 == args.size())
+            return UsageError(arg + " needs a value");
+        *option->value = args[++at];
+        *option->given = true;
+        if (option->key == nullptr) {
+            if (option->value->empty())
+                return UsageError("-o needs a file name");
+        } else if (const std::string problem = DiffManifest::ValueProblem(option->key, *option->value); !problem.empty()) {
+            return UsageError(arg + ": " + problem);
+        }
+    }
+    if (positional.size() != 2)
+        return UsageError("give the folders OLD and NEW");
+    if (!appName || !registry)
+        return UsageError(std::string(appName ? "--registry" : "--appname") + " is required");
+    options.oldRoot = positional[0];
+    options.newRoot = positional[1];
+    return 0;
+}
+
+void CheckFolder(const std::string& path, const char* which)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(HostPath(path), error))
+        throw MediaError("%sno such folder (%s)", Where(path).c_str(), which);
+}
+
+std::string Summary(const TreeDiff::Counts& counts)
+{
+    std::string text = Counted(counts.added + counts.changed, "file", "files") + " (" + Grouped(counts.added) + " added, " +
+                       Grouped(counts.changed) + " changed); " + Grouped(counts.same) + " the same";
+    if (counts.removed > 0)
+        text += ", " + Grouped(counts.removed) + " in OLD alone";
+    if (counts.leftOut > 0)
+        text += ", " + Grouped(counts.leftOut) + " left out";
+    return text;
+}
+
+int RunDiff(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", ShortUsage);
+            std::printf(Usage, MakersGuidePath().c_str());
+            return 0;
+        }
+    }
+    Options options;
+    if (const int status = Parse(args, options); status != 0)
+        return status;
+
+    DiffReport report(std::cerr);
+    std::string text;
+    TreeDiff::Counts counts;
+    try {
+        CheckFolder(options.oldRoot, "OLD");
+        CheckFolder(options.newRoot, "NEW");
+        DiffManifest manifest(options.keys, options.newRoot, options.outPath, report);
+        TreeDiff diff(options.oldRoot, options.newRoot, options.skipNewFolders, report);
+        diff.Run([&](const std::string& path, bool) { manifest.Add(path); });
+        counts = diff.Totals();
+        if (report.Refusals() > 0) {
+            std::fprintf(stderr, "update-media diff: the update cannot be made as it stands (%s); no manifest written\n",
+                         Counted(static_cast<std::uint64_t>(report.Refusals()), "problem", "problems").c_str());
+            return 1;
+        }
+        text = manifest.Text();
+    } catch (const MediaError& error) {
+        std::fprintf(stderr, "update-media diff: %s\n", error.message);
+        return 1;
+    }
+    if (counts.added + counts.changed == 0)
+        report.Warn("NEW holds no file that OLD lacks or whose bytes differ: the manifest names no file");
+
+    if (options.outPath.empty()) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        std::fprintf(stderr, "update-media diff: %s\n", Summary(counts).c_str());
+        return 0;
+    }
+    std::ofstream out(HostPath(options.outPath), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "update-media diff: %scannot write the manifest\n", Where(options.outPath).c_str());
+        return 1;
+    }
+    std::printf("wrote %s: %s\n", options.outPath.c_str(), Summary(counts).c_str());
+    return 0;
+}
+
+const CommandRegistration registration{"diff", RunDiff, "make a manifest from the installed release and the new one"};
+
+} // namespace

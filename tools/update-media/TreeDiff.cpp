@@ -1,0 +1,276 @@
+#include "tools/update-media/TreeDiff.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "tools/update-media/MediaError.h"
+#include "tools/update-media/MediaFiles.h"
+#include "tools/update-media/MediaText.h"
+#include "tools/update-media/MediumNames.h"
+#include "tools/update-media/TimeZone.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t MaxFileSize = 0xFFFFFFFFull; // sizes are 32-bit on the medium and in the engine
+
+std::string Child(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
+
+} // namespace
+
+struct TreeDiff::Item {
+    enum class Kind { File, Folder, Link, Special };
+    std::string name;
+    Kind kind = Kind::File;
+    std::uint64_t size = 0;
+    std::u32string key; // the name as Windows compares it
+    std::string order;  // the name, a folder's with its '/': sorted, these give the paths' byte order
+
+    bool IsFile() const { return kind == Kind::File; }
+    bool IsFolder() const { return kind == Kind::Folder; }
+    const char* What() const { return kind == Kind::Link ? "a symbolic link" : "a special file (a device, pipe or socket)"; }
+};
+
+namespace {
+
+using Item = TreeDiff::Item;
+
+// A folder's entries in the byte order of their paths. Raises MediaError.
+std::vector<Item> List(const std::string& folder)
+{
+    std::vector<Item> items;
+    std::error_code error;
+    fs::directory_iterator it(HostPath(folder), error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        Item item;
+        item.name = Utf8Of(it->path().filename());
+        const fs::file_type type = it->symlink_status(error).type();
+        if (error)
+            break;
+        item.kind = type == fs::file_type::regular     ? Item::Kind::File
+                    : type == fs::file_type::directory ? Item::Kind::Folder
+                    : type == fs::file_type::symlink   ? Item::Kind::Link
+                                                       : Item::Kind::Special;
+        if (item.IsFile()) {
+            item.size = it->file_size(error);
+            if (error)
+                throw MediaError("%scannot read the file's size: %s", Where(folder + "/" + item.name).c_str(), error.message().c_str());
+        }
+        if (!MediumNames::CaseKey(item.name, item.key)) {
+            // Not UTF-8: the same name only to itself, never to a UTF-8 one.
+            item.key = U"\xFFFF";
+            for (const char c : item.name)
+                item.key += static_cast<char32_t>(static_cast<unsigned char>(c));
+        }
+        item.order = item.IsFolder() ? item.name + "/" : item.name;
+        items.push_back(std::move(item));
+    }
+    if (error)
+        throw MediaError("%scannot read the folder: %s", Where(folder).c_str(), error.message().c_str());
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    return items;
+}
+
+// The entries that stand for the same name as an earlier one to Windows,
+// each reported; they take no further part.
+std::vector<bool> Twins(const std::vector<Item>& items, const std::string& shownFolder, DiffReport& report)
+{
+    std::vector<bool> twin(items.size(), false);
+    std::map<std::u32string, std::size_t> first;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto found = first.emplace(items[i].key, i);
+        if (found.second)
+            continue;
+        twin[i] = true;
+        report.Refuse(MediumNames::Shown(Child(shownFolder, items[found.first->second].name)) + " and " + items[i].name +
+                      " are one name to Windows, which ignores the case of letters: one folder cannot hold both");
+    }
+    return twin;
+}
+
+// Whether a file of NEW and an entry of OLD of the same name are compared:
+// two files, two folders, or a file where a folder stands (refused).
+bool Paired(const Item& newItem, const Item& oldItem)
+{
+    return (newItem.IsFile() && (oldItem.IsFile() || oldItem.IsFolder())) || (newItem.IsFolder() && oldItem.IsFolder());
+}
+
+const TimeZone& UsersZone()
+{
+    static const TimeZone zone(TimeZone::UsersDefault);
+    return zone;
+}
+
+} // namespace
+
+TreeDiff::TreeDiff(const std::string& oldRoot, const std::string& newRoot, bool skipNewFolders, DiffReport& report)
+    : oldRoot(oldRoot), newRoot(newRoot), skipNewFolders(skipNewFolders), report(report)
+{
+}
+
+std::int64_t TreeDiff::OnDisk(std::int64_t seconds) { return seconds - (seconds % 2 + 2) % 2; }
+
+std::string TreeDiff::NewPath(const std::string& path) const { return path.empty() ? newRoot : newRoot + "/" + path; }
+std::string TreeDiff::OldPath(const std::string& path) const { return path.empty() ? oldRoot : oldRoot + "/" + path; }
+
+void TreeDiff::Run(const FileSink& fileSink)
+{
+    sink = &fileSink;
+    CompareFolders(std::string(), std::string());
+    sink = nullptr;
+}
+
+void TreeDiff::CompareFolders(const std::string& path, const std::string& oldPath)
+{
+    const std::vector<Item> newItems = List(NewPath(path));
+    const std::vector<Item> oldItems = List(OldPath(oldPath));
+    const std::vector<bool> newTwin = Twins(newItems, NewPath(path), report);
+    const std::vector<bool> oldTwin = Twins(oldItems, OldPath(oldPath), report);
+
+    std::map<std::u32string, std::size_t> oldByKey;
+    for (std::size_t i = 0; i < oldItems.size(); ++i)
+        if (!oldTwin[i])
+            oldByKey.emplace(oldItems[i].key, i);
+
+    // Both folders' entries in one sequence, in byte order of their paths:
+    // a name of both once, with its entries paired.
+    struct Step {
+        const Item* newItem;
+        const Item* oldItem;
+        const std::string& Order() const { return newItem ? newItem->order : oldItem->order; }
+    };
+    std::vector<Step> steps;
+    std::vector<bool> oldTaken(oldItems.size(), false);
+    for (std::size_t i = 0; i < newItems.size(); ++i) {
+        if (newTwin[i])
+            continue;
+        const Item* oldItem = nullptr;
+        if (auto it = oldByKey.find(newItems[i].key); it != oldByKey.end() && Paired(newItems[i], oldItems[it->second])) {
+            oldItem = &oldItems[it->second];
+            oldTaken[it->second] = true;
+        }
+        steps.push_back(Step{&newItems[i], oldItem});
+    }
+    for (std::size_t i = 0; i < oldItems.size(); ++i)
+        if (!oldTaken[i] && !oldTwin[i])
+            steps.push_back(Step{nullptr, &oldItems[i]});
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.Order() < b.Order(); });
+
+    for (const Step& step : steps) {
+        // The same file or folder may be named in another case in each tree.
+        const std::string child = step.newItem ? Child(path, step.newItem->name) : std::string();
+        const std::string oldChild = step.oldItem ? Child(oldPath, step.oldItem->name) : std::string();
+        if (step.newItem && step.oldItem) {
+            if (step.newItem->IsFolder())
+                CompareFolders(child, oldChild);
+            else if (step.oldItem->IsFolder())
+                report.Refuse(MediumNames::Shown(NewPath(child)) + " is a file, but " + MediumNames::Shown(OldPath(oldChild)) +
+                              " is a folder: the engine cannot put a file where a folder is");
+            else
+                CompareFiles(child, oldChild, *step.newItem, *step.oldItem);
+        } else if (step.newItem) {
+            const Item& item = *step.newItem;
+            if (item.IsFolder()) {
+                NewFolder(child);
+            } else if (!item.IsFile()) {
+                report.Warn(MediumNames::Shown(NewPath(child)) + " is " + item.What() + ": left out (the update brings regular files)");
+                ++counts.leftOut;
+            } else if (item.size > MaxFileSize) {
+                report.Refuse(MediumNames::Shown(NewPath(child)) + " is larger than 4 GB, more than the engine handles");
+            } else {
+                ++counts.added;
+                (*sink)(child, true);
+            }
+        } else {
+            const Item& item = *step.oldItem;
+            if (item.IsFolder()) {
+                const std::uint64_t files = FilesBelow(oldRoot, oldChild);
+                report.Warn(MediumNames::Shown(OldPath(oldChild)) + "/ (" + Counted(files, "file", "files") +
+                            ") is not in NEW: the update cannot remove it");
+                counts.removed += files;
+            } else if (item.IsFile()) {
+                report.Warn(MediumNames::Shown(OldPath(oldChild)) + " is not in NEW: the update cannot remove it");
+                ++counts.removed;
+            } else {
+                report.Warn(MediumNames::Shown(OldPath(oldChild)) + " is " + item.What() + ": left out of the comparison");
+            }
+        }
+    }
+}
+
+void TreeDiff::CompareFiles(const std::string& path, const std::string& oldPath, const Item& newFile, const Item& oldFile)
+{
+    if (newFile.size == oldFile.size && comparer.Same(NewPath(path), OldPath(oldPath), newFile.size)) {
+        ++counts.same;
+        return;
+    }
+    if (newFile.size > MaxFileSize) {
+        report.Refuse(MediumNames::Shown(NewPath(path)) + " is larger than 4 GB, more than the engine handles");
+        return;
+    }
+    CheckTimes(path, oldPath);
+    ++counts.changed;
+    (*sink)(path, false);
+}
+
+void TreeDiff::CheckTimes(const std::string& path, const std::string& oldPath)
+{
+    const HostTime installed = HostWriteTime(OldPath(oldPath));
+    const HostTime onDisk{OnDisk(HostWriteTime(NewPath(path)).seconds), 0};
+    if (installed < onDisk)
+        return;
+    report.Warn(MediumNames::Shown(NewPath(path)) + " is dated " + UsersZone().Describe(onDisk.seconds) +
+                " as a disk keeps it (to two seconds), not later than the installed " + MediumNames::Shown(OldPath(oldPath)) + " of " +
+                UsersZone().Describe(installed.seconds) + ": the user will be asked before it is replaced");
+}
+
+void TreeDiff::NewFolder(const std::string& path)
+{
+    const std::string shown = MediumNames::Shown(NewPath(path)) + "/";
+    if (!skipNewFolders) {
+        const std::uint64_t files = FilesBelow(newRoot, path);
+        if (files == 0)
+            report.Warn(shown + " is a folder that OLD lacks, with no files: the update cannot make it");
+        else
+            report.Refuse(shown + " is a folder that OLD lacks: the engine makes no folders, so its " + Counted(files, "file", "files") +
+                          " cannot be installed (--skip-new-folders leaves them out)");
+        return;
+    }
+    // Each file named, in byte order of paths.
+    std::uint64_t files = 0;
+    std::function<void(const std::string&)> walk = [&](const std::string& folder) {
+        for (const Item& item : List(NewPath(folder))) {
+            const std::string child = Child(folder, item.name);
+            if (item.IsFolder()) {
+                walk(child);
+            } else {
+                ++counts.leftOut;
+                if (item.IsFile()) {
+                    ++files;
+                    report.Warn(MediumNames::Shown(NewPath(child)) + " is left out: its folder " + shown +
+                                " is not in OLD, and the engine makes no folders");
+                } else {
+                    report.Warn(MediumNames::Shown(NewPath(child)) + " is " + item.What() + ": left out (the update brings regular files)");
+                }
+            }
+        }
+    };
+    walk(path);
+    if (files == 0)
+        report.Warn(shown + " is a folder that OLD lacks, with no files: the update cannot make it");
+}
+
+std::uint64_t TreeDiff::FilesBelow(const std::string& root, const std::string& path)
+{
+    std::uint64_t files = 0;
+    for (const Item& item : List(root + "/" + path)) {
+        if (item.IsFolder())
+            files += FilesBelow(root, Child(path, item.name));
+        else if (item.IsFile())
+            ++files;
+    }
+    return files;
+}
