@@ -13,13 +13,13 @@
 #include "tests/support/RandomBytes.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TestFolder.h"
-#include "tools/update-media/Build.h"
-#include "tools/update-media/DiskFormat.h"
-#include "tools/update-media/FloppyImage.h"
-#include "tools/update-media/ScratchFolder.h"
-#include "tools/update-media/Verify.h"
-#include "tools/update-media/DiskPlan.h"
-#include "tools/update-media/MediaError.h"
+#include "tools/update-media/build/Build.h"
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/image/FloppyImage.h"
+#include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/verify/Verify.h"
+#include "tools/update-media/format/DiskPlan.h"
+#include "tools/update-media/base/MediaError.h"
 
 namespace fs = std::filesystem;
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "tests/support/FatRoot.h"
-#include "tools/update-media/DiskFormat.h"
-#include "tools/update-media/DiskPlan.h"
-#include "tools/update-media/FloppyImage.h"
-#include "tools/update-media/Manifest.h"
-#include "tools/update-media/MediaText.h"
-#include "tools/update-media/Mtools.h"
-#include "tools/update-media/ScratchFolder.h"
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/format/DiskPlan.h"
+#include "tools/update-media/image/FloppyImage.h"
+#include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/image/Mtools.h"
+#include "tools/update-media/base/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
