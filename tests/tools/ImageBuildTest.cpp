@@ -21,7 +21,7 @@
 #include "tools/update-media/image/FloppyImage.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
-#include "tools/update-media/set/OutputFolder.h"
+#include "tools/update-media/build/OutputFolder.h"
 #include "tools/update-media/base/ScratchFolder.h"
 #include "tools/update-media/image/TimeZone.h"
 

@@ -29,6 +29,3 @@ struct VerifyResult {
 // Reports on out, problems (each naming the file and line at fault) on
 // problems. Raises MediaError when the folders are no media set at all.
 VerifyResult VerifyMedia(const VerifyOptions& options, std::ostream& out, std::ostream& problems);
-
-// The command line of "update-media verify".
-int RunVerify(const std::vector<std::string>& args);

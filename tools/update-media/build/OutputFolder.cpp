@@ -1,4 +1,4 @@
-#include "tools/update-media/set/OutputFolder.h"
+#include "tools/update-media/build/OutputFolder.h"
 
 #include <filesystem>
 #include <vector>
