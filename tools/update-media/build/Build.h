@@ -23,12 +23,6 @@ struct BuildOptions {
     std::string timeZone = TimeZone::UsersDefault; // the users' zone: the images' times are its local times
 };
 
-// The default folder of the Windows programs that go on disk 1.
-std::string DefaultProgramDir();
-
 // Builds the media. The report (what lies on which disk) goes to out,
 // warnings to warnings. Raises MediaError.
 void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& warnings);
-
-// The command line of "update-media build".
-int RunBuild(const std::vector<std::string>& args);

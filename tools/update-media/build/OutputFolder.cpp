@@ -67,3 +67,15 @@ std::string OutputFolder::Shown(const std::string& text) const
         shown.replace(at, path.size(), outDir);
     return shown;
 }
+
+void OutputFolder::CheckUsable(const std::string& outDir)
+{
+    std::error_code error;
+    const fs::path path = HostPath(outDir);
+    if (!fs::exists(path, error))
+        return;
+    if (!fs::is_directory(path, error))
+        throw MediaError("%sis not a folder", Where(outDir).c_str());
+    if (fs::directory_iterator(path, error) != fs::directory_iterator())
+        throw MediaError("%sthe output folder is not empty: give a new or an empty folder", Where(outDir).c_str());
+}

@@ -19,6 +19,9 @@ public:
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
 
+    // Raises MediaError when outDir is neither missing nor an empty folder.
+    static void CheckUsable(const std::string& outDir);
+
     // Where to write.
     const std::string& Path() const { return work->Path(); }
     // A text with the work folder's path replaced by outDir's, for messages.
