@@ -10,24 +10,22 @@
 #include "engine/info/UpdateInfo.h"
 #include "engine/io/Exception.h"
 #include "engine/shell/Globals.h"
-#include "tools/update-media/commands/Commands.h"
 #include "tools/update-media/base/Cp949.h"
-#include "tools/update-media/image/FloppyImage.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/base/Progress.h"
+#include "tools/update-media/commands/Commands.h"
+#include "tools/update-media/commands/JsonString.h"
+#include "tools/update-media/set/MediaSet.h"
+#include "tools/update-media/set/MediumDrive.h"
 #include "tools/update-media/set/MediumNames.h"
-#include "tools/update-media/base/ScratchFolder.h"
 
-#include <filesystem>
-#include <map>
 #include <memory>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#else
-#include "standin/control.h"
 #endif
 
 namespace {
@@ -65,32 +63,8 @@ int UsageError(const std::string& problem)
     return 2;
 }
 
-// A JSON string in double quotes; the text is UTF-8 already.
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string Text(const char* cp949) { return Cp949ToUtf8(cp949); }
-std::string JsonText(const char* cp949) { return cp949 ? Quoted(Text(cp949)) : std::string("null"); }
+std::string JsonText(const char* cp949) { return cp949 ? JsonString::Quoted(Text(cp949)) : std::string("null"); }
 std::string PlainText(const char* cp949) { return cp949 ? Text(cp949) : std::string("(none)"); }
 
 // What the engine would do with one entry, built with the entry's own path
@@ -153,94 +127,27 @@ void Describe(const Options& options, std::string& json, std::string& plain)
     json += "]}\n";
 }
 
-bool HoldsInfoFile(const std::string& folder)
+// The folder of the medium the update starts from, for what verify also
+// takes: the folder of disk 1, a set's folder, or an image (read into the
+// set's work folder). Raises MediaError saying what it looked for.
+std::string StartingDisk(const MediaSet& set, const std::string& dir)
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(HostPath(folder), error), end; !error && it != end; it.increment(error))
-        if (MediumNames::Same(Utf8Of(it->path().filename()), InfoFileName))
-            return true;
-    return false;
+    const Medium& start = set.Start();
+    if (MediumNames::Find(start.folder, InfoFileName).empty())
+        throw MediaError("%sholds no %s: give the image of the disk the update starts from", Where(dir).c_str(), InfoFileName);
+    return start.folder;
 }
 
-bool IsImage(const std::string& path)
-{
-    std::error_code error;
-    return path.size() > 4 && UpperAscii(path.substr(path.size() - 4)) == ".IMG" && std::filesystem::is_regular_file(HostPath(path), error);
-}
-
-// The disk number of "disk12" (any case), else -1.
-long long DiskNumber(const std::string& name)
-{
-    const std::string upper = UpperAscii(name);
-    if (upper.size() < 5 || upper.size() > 14 || upper.compare(0, 4, "DISK") != 0 ||
-        upper.find_first_not_of("0123456789", 4) != std::string::npos)
-        return -1;
-    return std::stoll(upper.substr(4));
-}
-
-// The folder that holds the info file, for what verify also takes: the
-// folder of disk 1, a set's folder with disk1, disk2, ... folders or
-// disk1.img, ... images, or an image; images are copied into scratch.
-// Raises MediaError saying what it looked for.
-std::string StartingDisk(const std::string& dir, std::unique_ptr<ScratchFolder>& scratch)
-{
-    auto fromImage = [&](const std::string& image) {
-        scratch = std::make_unique<ScratchFolder>();
-        FloppyImage::Extract(image, scratch->Path());
-        return scratch->Path();
-    };
-    if (IsImage(dir)) {
-        const std::string folder = fromImage(dir);
-        if (!HoldsInfoFile(folder))
-            throw MediaError("%sholds no %s: give the image of the disk the update starts from", Where(dir).c_str(), InfoFileName);
-        return folder;
-    }
-    std::error_code error;
-    if (!std::filesystem::is_directory(HostPath(dir), error))
-        throw MediaError("%sno such folder", Where(dir).c_str());
-    if (HoldsInfoFile(dir))
-        return dir;
-    std::map<long long, std::string> folders, images;
-    for (std::filesystem::directory_iterator it(HostPath(dir), error), end; !error && it != end; it.increment(error)) {
-        const std::string name = Utf8Of(it->path().filename());
-        const std::string path = dir + "/" + name;
-        if (DiskNumber(name) >= 0 && it->is_directory(error))
-            folders[DiskNumber(name)] = path;
-        else if (name.size() > 4 && DiskNumber(name.substr(0, name.size() - 4)) >= 0 && IsImage(path))
-            images[DiskNumber(name.substr(0, name.size() - 4))] = path;
-    }
-    for (const auto& folder : folders)
-        if (HoldsInfoFile(folder.second))
-            return folder.second;
-    for (const auto& image : folders.empty() ? images : std::map<long long, std::string>{}) {
-        const std::string folder = fromImage(image.second);
-        if (HoldsInfoFile(folder))
-            return folder;
-    }
-    throw MediaError("%sholds no %s: give the folder of disk 1, a folder with disk1, disk2, ... folders or disk1.img, disk2.img, ... images "
-                     "(as update-media build makes them), or an image",
-                     Where(dir).c_str(), InfoFileName);
-}
-
-// Points the engine's SourceDir at the directory to check.
+// Points the engine's SourceDir at the directory to check. Natively, when S
+// is a bare drive, that drive is used, so messages name the file as the
+// engine would on the medium.
 void SetSourceDir(const Options& options)
 {
-#ifdef _WIN32
-    CopyPath(SourceDir, options.directory.c_str());
-#else
-    // The engine reads Windows paths: map the folder as a drive. When S is a
-    // bare drive, that drive is used, so messages name the file as the
-    // engine would on the medium.
     char letter = 'M';
     const std::string& s = options.sourceDir;
-    if ((s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && s[1] == ':' &&
-        std::isalpha(static_cast<unsigned char>(s[0])))
+    if ((s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0])))
         letter = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
-    std::error_code ignored;
-    standin::MapDrive(letter, std::filesystem::absolute(options.directory, ignored).string());
-    const char drive[] = {letter, ':', '\0'};
-    CopyPath(SourceDir, drive);
-#endif
+    CopyPath(SourceDir, MediumDrive::Insert(options.directory, letter).c_str());
 }
 
 int RunCheck(const std::vector<std::string>& args)
@@ -281,12 +188,14 @@ int RunCheck(const std::vector<std::string>& args)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::string json, plain;
-    std::unique_ptr<ScratchFolder> scratch;
+    Progress progress;
+    std::unique_ptr<MediaSet> set;
     try {
-        options.directory = StartingDisk(options.directory, scratch);
+        set = std::make_unique<MediaSet>(std::vector<std::string>{options.directory}, progress);
+        options.directory = StartingDisk(*set, options.directory);
     } catch (const MediaError& error) {
         if (options.json)
-            std::printf("{\"error\": %s}\n", Quoted(error.message).c_str());
+            std::printf("{\"error\": %s}\n", JsonString::Quoted(error.message).c_str());
         else
             std::fprintf(stderr, "update-media check: %s\n", error.message);
         return 1;
@@ -297,7 +206,7 @@ int RunCheck(const std::vector<std::string>& args)
     } catch (const Exception& error) {
         const std::string message = Text(error.message ? error.message : "");
         if (options.json)
-            std::printf("{\"error\": %s}\n", Quoted(message).c_str());
+            std::printf("{\"error\": %s}\n", JsonString::Quoted(message).c_str());
         else
             std::fprintf(stderr, "update-media check: %s\n", message.c_str());
         return 1;

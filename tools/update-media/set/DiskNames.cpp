@@ -1,20 +1,32 @@
 #include "tools/update-media/set/DiskNames.h"
 
-#include <algorithm>
+#include "tools/update-media/set/MediumNames.h"
 
-#include "tools/update-media/base/MediaText.h"
+namespace {
+
+constexpr long long LargestDisk = 2147483647; // what %d writes of a disk number
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
 
 long long DiskNames::Marker(const std::string& name)
 {
-    // The engine writes the number without leading zeros, so disk01.fix is no marker.
-    const std::string upper = UpperAscii(name);
-    if (upper.size() < 9 || upper.compare(0, 4, "DISK") != 0 || upper.compare(upper.size() - 4, 4, ".FIX") != 0)
+    // "disk", the number, ".fix": the number is the name's first run of
+    // digits, as neither "disk" nor ".fix" holds a digit, nor folds to one.
+    std::size_t first = 0;
+    while (first < name.size() && !IsDigit(name[first]))
+        ++first;
+    std::size_t end = first;
+    while (end < name.size() && IsDigit(name[end]))
+        ++end;
+    const std::string digits = name.substr(first, end - first);
+    if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == '0'))
         return -1;
-    const std::string digits = upper.substr(4, upper.size() - 8);
-    if (digits.size() > 10 || (digits.size() > 1 && digits[0] == '0') ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!MediumNames::Same(name.substr(0, first), "disk") || !MediumNames::Same(name.substr(end), ".fix"))
         return -1;
-    return std::stoll(digits);
+    const long long number = std::stoll(digits);
+    return number <= LargestDisk ? number : -1;
 }
 
 long long DiskNames::Folder(const std::string& name) { return Marker(name + ".fix"); }
@@ -26,5 +38,5 @@ long long DiskNames::Image(const std::string& name)
 
 bool DiskNames::IsImage(const std::string& name)
 {
-    return name.size() > 4 && UpperAscii(name.substr(name.size() - 4)) == ".IMG";
+    return name.size() > 4 && MediumNames::Same(name.substr(name.size() - 4), ".img");
 }

@@ -67,8 +67,13 @@ void MediaSet::Find(const std::vector<std::string>& dirs)
             images[DiskNames::Image(name)] = path;
     }
     if (folders.empty() && images.empty())
-        throw MediaError("%sholds neither %s nor disk1, disk2, ... folders nor disk1.img, disk2.img, ... images",
+        throw MediaError("%sholds no %s: give the folder of disk 1, a folder with disk1, disk2, ... folders or disk1.img, disk2.img, ... "
+                         "images (as update-media build makes them), or an image",
                          Where(dirs[0]).c_str(), InfoName);
+    if (!folders.empty() && !images.empty())
+        throw MediaError("%sholds both disk folders (%s) and disk images (%s): keep one kind in it, or give the disks themselves",
+                         Where(dirs[0]).c_str(), Utf8Of(HostPath(folders.begin()->second).filename()).c_str(),
+                         Utf8Of(HostPath(images.begin()->second).filename()).c_str());
     for (const auto& disk : folders.empty() ? images : folders)
         media.push_back(Medium{disk.second, {}, folders.empty() ? disk.second : std::string()});
 }
@@ -108,7 +113,7 @@ void MediaSet::FindMarkers()
         std::error_code error;
         for (fs::directory_iterator it(HostPath(medium.folder), error), end; !error && it != end; it.increment(error)) {
             const long long number = DiskNames::Marker(Utf8Of(it->path().filename()));
-            if (number >= 0 && number <= 2147483647)
+            if (number >= 0)
                 medium.markers.insert(static_cast<int>(number));
         }
     }
