@@ -112,6 +112,7 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         for (std::size_t i = 0; i < sources.size(); ++i)
             for (const PlacedPart& part : plan.disks.files[i])
                 book.Add(part.mediumName, sources[i]);
+        book.CheckShortNames();
     }
 
     HostTime newest = std::max(launcher.time, engine.time);

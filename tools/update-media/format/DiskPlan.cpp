@@ -6,43 +6,11 @@
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/format/FatName.h"
 
 namespace {
 
 constexpr std::uint64_t EntrySize = 32;
-
-// The characters that mtools lets stand in a short name as they are. It
-// gives a name with any other character a long name, also the apostrophe,
-// which DOS itself would take.
-bool IsShortNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           std::string("!#$%&()-@^_`{}~").find(c) != std::string::npos;
-}
-
-// Upper case alone, or lower case alone: the case that the entry's case
-// flags can record for the part before the dot and for the one after it.
-bool OneCase(const std::string& part)
-{
-    const bool upper = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    const bool lower = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    return !(upper && lower);
-}
-
-// A name that mtools writes as an 8.3 entry alone: up to 8 characters
-// before the last dot and up to 3 after it (a dot that ends the name
-// leaves no extension), each part in one case.
-bool IsShortName(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    const std::string base = name.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || extension.size() > 3)
-        return false;
-    if (!std::all_of(base.begin(), base.end(), IsShortNameChar) || !std::all_of(extension.begin(), extension.end(), IsShortNameChar))
-        return false;
-    return OneCase(base) && OneCase(extension);
-}
 
 std::vector<std::string> Components(const std::string& path)
 {
@@ -59,17 +27,6 @@ std::vector<std::string> Components(const std::string& path)
 
 } // namespace
 
-int DirectoryEntries(const std::string& name)
-{
-    if (name == "." || name == "..")
-        return 1;
-    std::string written = name; // mtools drops the blanks that end a name
-    written.erase(written.find_last_not_of(' ') + 1);
-    if (IsShortName(written))
-        return 1;
-    return 1 + static_cast<int>((Utf16Length(written) + 12) / 13);
-}
-
 void FatDisk::Apply(const std::string& path, std::uint64_t size)
 {
     const std::vector<std::string> parts = Components(path);
@@ -83,14 +40,14 @@ void FatDisk::Apply(const std::string& path, std::uint64_t size)
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         const std::string key = parent + (parent.empty() ? "" : "\\") + UpperAscii(parts[i]);
         if (folders.find(key) == folders.end()) {
-            addEntries(parent, DirectoryEntries(parts[i]));
+            addEntries(parent, FatName::Entries(parts[i]));
             folders[key] = 2; // "." and ".."
         }
         parent = key;
     }
     if (parts.back().empty())
         return; // "FOLDER\\": the folder alone
-    addEntries(parent, DirectoryEntries(parts.back()));
+    addEntries(parent, FatName::Entries(parts.back()));
     fileClusters += geometry.ClustersOf(size);
 }
 

@@ -2,7 +2,7 @@
 // counts: a file takes whole clusters (an empty one none), a folder takes at
 // least one cluster of its own and grows by a cluster's worth of 32-byte
 // entries, a name takes one directory entry when it is a short 8.3 name and
-// more when it needs a long name (DirectoryEntries), and the root holds a
+// more when it needs a long name (FatName), and the root holds a
 // fixed number of entries, one of them kept for the disk's volume label (224
 // on a 1.44 MB floppy). The layouts of the floppy formats are in DiskFormat.h.
 #pragma once
@@ -27,15 +27,6 @@ struct DiskGeometry {
     // The whole clusters that bytes of a file take.
     std::uint64_t ClustersOf(std::uint64_t size) const { return (size + clusterSize - 1) / clusterSize; }
 };
-
-// Directory entries that a name (UTF-8) takes as mtools writes it: 1 for a
-// short name (8.3, of the characters a short name holds, each part in one
-// case, which the entry's case flags record), else 1 plus one for every 13
-// UTF-16 units of its long name. Blanks that end a name are dropped. mtools
-// writes a name with a letter of its code page 850 (an accented Latin
-// letter) as a short name; this counts a long name for it, one entry more,
-// as for every other character outside ASCII.
-int DirectoryEntries(const std::string& name);
 
 // The clusters and entries in use on one disk.
 class FatDisk {
