@@ -30,11 +30,15 @@ void CopyTree(const fs::path& from, const fs::path& to, bool link)
         if (it->is_directory(failed)) {
             fs::create_directory(target, failed);
             folders.emplace_back(it->path(), target);
-        } else if (!link || (fs::create_hard_link(it->path(), target, failed), failed)) {
-            failed.clear();
-            fs::copy_file(it->path(), target, failed);
-            if (!failed)
-                fs::last_write_time(target, fs::last_write_time(it->path(), failed), failed);
+        } else {
+            if (link)
+                fs::create_hard_link(it->path(), target, failed);
+            if (!link || failed) { // a copy, also where the file system makes no links
+                failed.clear();
+                fs::copy_file(it->path(), target, failed);
+                if (!failed)
+                    fs::last_write_time(target, fs::last_write_time(it->path(), failed), failed);
+            }
         }
         if (failed)
             Fail(target, failed);
