@@ -146,6 +146,21 @@ TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
     }
 }
 
+// A line that the engine reads as three pieces is said once, at its line.
+TEST_F(MediaSet, ALongLineIsSaidOnce)
+{
+    Medium("; " + std::string(600, 'x') + "\r\n; " + std::string(300, 'y') + "\r\n1:A.DAT\r\n");
+    Write("set/disk1/A.DAT", "a");
+    Verify();
+    const std::string said = problems.str();
+    std::size_t count = 0;
+    for (auto at = said.find("longer than 259 bytes"); at != std::string::npos; at = said.find("longer than 259 bytes", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << said;
+    EXPECT_TRUE(Said("Corvell.fix:4: warning: the line is longer than 259 bytes")) << said;
+    EXPECT_TRUE(Said("Corvell.fix:5: warning: the line is longer than 259 bytes")) << said;
+}
+
 TEST_F(MediaSet, AFolderTheInstallationMustHaveIsSaidOnce)
 {
     // SUB and sub are one folder at the user's; SUB\C is another.
