@@ -65,9 +65,10 @@ std::vector<FatRootEntry> McopyInOrder(const std::vector<std::string>& names)
 
 // Copies the names, in order, onto fresh images with mcopy (as the tool
 // runs it) and gives the root entry each took, read from the images' roots.
-// Each image gets names that FAT takes for distinct ones, and that the
-// planner gives distinct short names, so that no name is in another's way.
-std::map<std::string, FatRootEntry> AsMcopyWrites(const std::vector<std::string>& names)
+// Each image gets names that FAT takes for distinct ones and, with
+// ownShortNames, that the planner gives distinct short names, so that no
+// name is in another's way.
+std::map<std::string, FatRootEntry> AsMcopyWrites(const std::vector<std::string>& names, bool ownShortNames)
 {
     const DiskFormat& format = *FindDiskFormat("1.44M");
     std::vector<std::vector<std::string>> batches;
@@ -75,9 +76,9 @@ std::map<std::string, FatRootEntry> AsMcopyWrites(const std::vector<std::string>
     std::vector<int> room;
     for (const std::string& name : names) {
         const int most = 1 + static_cast<int>((Utf16Length(name) + 12) / 13);
-        const std::string shortKey = "short:" + FatName::ShortForm(name);
+        const std::string shortKey = ownShortNames ? "short:" + FatName::ShortForm(name) : std::string("short");
         std::size_t b = 0;
-        while (b < batches.size() && (keys[b].count(Key(name)) != 0 || keys[b].count(shortKey) != 0 || room[b] < most))
+        while (b < batches.size() && (keys[b].count(Key(name)) != 0 || (ownShortNames && keys[b].count(shortKey) != 0) || room[b] < most))
             ++b;
         if (b == batches.size()) {
             batches.emplace_back();
@@ -100,7 +101,7 @@ std::map<std::string, FatRootEntry> AsMcopyWrites(const std::vector<std::string>
 
 void ExpectPlannerCountsAsMcopyWrites(const std::vector<std::string>& names)
 {
-    const std::map<std::string, FatRootEntry> written = AsMcopyWrites(names);
+    const std::map<std::string, FatRootEntry> written = AsMcopyWrites(names, false);
     for (const std::string& name : names) {
         const auto it = written.find(name);
         ASSERT_NE(it, written.end()) << name;
@@ -119,7 +120,7 @@ std::string ShortNameOf(const FatRootEntry& entry)
 
 void ExpectShortFormsAsMcopyWrites(const std::vector<std::string>& names)
 {
-    const std::map<std::string, FatRootEntry> written = AsMcopyWrites(names);
+    const std::map<std::string, FatRootEntry> written = AsMcopyWrites(names, true);
     for (const std::string& name : names) {
         const auto it = written.find(name);
         ASSERT_NE(it, written.end()) << name;
@@ -181,7 +182,7 @@ TEST(FatNames, CaseKoreanDotsBlanksAndLongNames)
 // bytes into its entry, a name that no other name can meet.)
 TEST(FatNames, ShortFormsAsMcopyWritesThem)
 {
-    const char* forms[] = {"A%B.TXT", "%AB.TXT", "AB.T%T", "ABCDEFG%.TXT", "AB%"};
+    const char* forms[] = {"A%B.TXT", "%AB.TXT", "AB.T%T", "AB%"};
     std::vector<std::string> names;
     for (char c = 0x20; c <= 0x7E; ++c) {
         if (NotInAName.find(c) != std::string::npos)

@@ -4,6 +4,7 @@
 // them, and the disks laid out one folder a disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -2,6 +2,7 @@
 // and shows what the engine would make of it, paths included.
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,12 @@
 #include "engine/shell/Globals.h"
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
-#include "tools/update-media/base/MediaFiles.h"
-#include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/base/Progress.h"
 #include "tools/update-media/commands/Commands.h"
 #include "tools/update-media/commands/JsonString.h"
 #include "tools/update-media/set/MediaSet.h"
 #include "tools/update-media/set/MediumDrive.h"
 #include "tools/update-media/set/MediumNames.h"
-
-#include <memory>
 
 #ifdef _WIN32
 #include <fcntl.h>
