@@ -18,7 +18,7 @@
 #include "standin/control.h"
 #include "standin/lz_control.h"
 #include "tests/support/SzddReference.h"
-#include "tools/update-media/Expand.h"
+#include "tools/update-media/pack/Expand.h"
 
 namespace {
 

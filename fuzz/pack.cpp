@@ -13,8 +13,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "standin/control.h"
 #include "tests/support/SzddReference.h"
-#include "tools/update-media/Expand.h"
-#include "tools/update-media/SzddPacker.h"
+#include "tools/update-media/pack/Expand.h"
+#include "tools/update-media/pack/SzddPacker.h"
 
 namespace {
 

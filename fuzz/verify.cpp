@@ -18,8 +18,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "standin/control.h"
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/Verify.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/verify/Verify.h"
 
 namespace fs = std::filesystem;
 

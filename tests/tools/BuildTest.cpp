@@ -13,13 +13,14 @@
 #include "tests/support/RandomBytes.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TestFolder.h"
-#include "tools/update-media/Build.h"
-#include "tools/update-media/DiskFormat.h"
-#include "tools/update-media/FloppyImage.h"
-#include "tools/update-media/ScratchFolder.h"
-#include "tools/update-media/Verify.h"
-#include "tools/update-media/DiskPlan.h"
-#include "tools/update-media/MediaError.h"
+#include "tools/update-media/build/Build.h"
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/image/FloppyImage.h"
+#include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/verify/Verify.h"
+#include "tools/update-media/format/DiskPlan.h"
+#include "tools/update-media/format/FatName.h"
+#include "tools/update-media/base/MediaError.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,7 @@ TEST(Plan, DirectoryEntriesOfANameAsFatCountsThem)
         {"\xED\x95\x9C.TXT", 2}, // UTF-8: one character
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DirectoryEntries(c.first), c.second) << c.first;
+        EXPECT_EQ(FatName::Entries(c.first), c.second) << c.first;
 }
 
 TEST(Plan, ADiskFillsToTheByte)
@@ -578,6 +579,56 @@ TEST_F(BuildProject, NamesThatWouldMeetOnTheMediumAreRefused)
     Build("yes new/a > DATA.PAK\nno new/b > DATA.PAX\n");
     EXPECT_TRUE(OutExists("disk1/DATA.PA_"));
     EXPECT_TRUE(OutExists("disk1/DATA.PAX"));
+}
+
+// Names that a FAT disk cannot hold side by side are refused before
+// anything is written, in folder builds too: a short name that mtools gives
+// a long name of the same folder (in whichever order they are copied), and
+// a folder written in two ways. Their near-misses on the other side build,
+// also as floppy images.
+TEST_F(BuildProject, NamesThatCannotLieSideBySideOnAFatDisk)
+{
+    Write("new/a", "a");
+    Write("new/b", "b");
+    Write("new/c", "c");
+    Write("new/big", Random(FloppyBytes, 8));
+    const std::pair<std::string, std::string> refused[] = {
+        {"no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEF~1.TXT\n",
+         "m.txt:4: ABCDEF~1.TXT (line 4) and ABCDEFGHIJ.TXT (line 3) cannot lie side by side on a FAT disk: mtools gives "
+         "ABCDEFGHIJ.TXT the short name ABCDEF~1.TXT; give one of them another medium name"},
+        {"no new/b > abcdef~1.txt\nno new/a > ABCDEFGHIJ.TXT\n", "m.txt:4: abcdef~1.txt (line 3) and ABCDEFGHIJ.TXT (line 4) cannot lie"},
+        {"no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEFGHIK.TXT\nno new/c > ABCDEF~2.TXT\n", "the short name ABCDEF~2.TXT"},
+        {"no new/a > L1.TXT > SUB\\LONGNAME1.TXT\nno new/b > L2.TXT > SUB\\LONGNA~1.TXT\n", "SUB\\LONGNA~1.TXT (line 4) and SUB\\LONGNAME1.TXT (line 3)"},
+        {"no new/a > X.TXT > ABCDEFGHIJ\\X.TXT\nno new/b > ABCDEF~1\n", "mtools gives ABCDEFGHIJ the short name ABCDEF~1;"},
+        {"no new/a > A'B.TXT\nno new/b > A_B~1.TXT\n", "mtools gives A'B.TXT the short name A_B~1.TXT"},
+        {"no new/big > BIG.DAT\nno new/b > BIG~1.DAT\n", "mtools gives BIG.DAT1 the short name BIG~1.DAT"}, // a part's name
+        {"no new/a > A.WAV > Sound\\A.WAV\nno new/b > B.WAV > SOUND\\B.WAV\n",
+         "m.txt:4: SOUND\\B.WAV (line 4) and Sound\\A.WAV (line 3) write one folder in two ways, SOUND and Sound"},
+        {"no new/a > X.TXT > A\\Sub\\X.TXT\nno new/b > Y.TXT > A\\SUB\\Y.TXT\n", "write one folder in two ways, A\\SUB and A\\Sub"},
+    };
+    for (const auto& [manifest, said] : refused) {
+        for (const bool images : {false, true}) {
+            options.images = images;
+            fs::remove_all(root + "/out");
+            EXPECT_NE(BuildError(manifest).find(said), std::string::npos) << manifest << "\n gave: " << BuildError(manifest);
+            EXPECT_FALSE(fs::exists(root + "/out")) << manifest;
+        }
+    }
+    const char* built[] = {
+        "no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEF~2.TXT\n",
+        "no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEFGHIK.TXT\nno new/c > ABCDEF~3.TXT\n",
+        "no new/a > A.TXT > SUB\\ABCDEFGHIJ.TXT\nno new/b > ABCDEF~1.TXT\n",
+        "no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEF~1.TX\n",
+        "no new/a > A.WAV > Sound\\A.WAV\nno new/b > B.WAV > Sound\\B.WAV\n",
+        "no new/a > Readme.txt\nno new/b > README~1.TXT\n",
+    };
+    for (const char* manifest : built) {
+        for (const bool images : {false, true}) {
+            options.images = images;
+            fs::remove_all(root + "/out");
+            EXPECT_EQ(BuildError(manifest), "(no error)") << manifest << (images ? " (images)" : "");
+        }
+    }
 }
 
 TEST_F(BuildProject, APartNameThatMeetsAnotherFileIsRefused)

@@ -11,12 +11,12 @@
 
 #include "tests/support/FatRoot.h"
 #include "tests/support/RandomBytes.h"
-#include "tools/update-media/Build.h"
-#include "tools/update-media/DiskFormat.h"
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/MediaFiles.h"
-#include "tools/update-media/ScratchFolder.h"
-#include "tools/update-media/TimeZone.h"
+#include "tools/update-media/build/Build.h"
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/image/TimeZone.h"
 
 namespace fs = std::filesystem;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/update-media/DiskFormat.h"
-#include "tools/update-media/DiskPlan.h"
-#include "tools/update-media/FloppyImage.h"
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/ScratchFolder.h"
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/format/DiskPlan.h"
+#include "tools/update-media/image/FloppyImage.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 

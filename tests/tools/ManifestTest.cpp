@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/update-media/Manifest.h"
-#include "tools/update-media/MediaError.h"
+#include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/base/MediaError.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // letters without regard to case as Windows compares them, Korean as it is.
 #include <gtest/gtest.h>
 
-#include "tools/update-media/MediumNames.h"
+#include "tools/update-media/set/MediumNames.h"
 
 namespace {
 

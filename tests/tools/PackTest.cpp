@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/support/SzddReference.h"
-#include "tools/update-media/BuildPack.h"
-#include "tools/update-media/SzddPacker.h"
+#include "tools/update-media/pack/BuildPack.h"
+#include "tools/update-media/pack/SzddPacker.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "tests/support/RandomBytes.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TestFolder.h"
-#include "tools/update-media/Build.h"
-#include "tools/update-media/BuildPack.h"
-#include "tools/update-media/DiskFormat.h"
-#include "tools/update-media/FloppyImage.h"
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/Verify.h"
+#include "tools/update-media/build/Build.h"
+#include "tools/update-media/pack/BuildPack.h"
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/image/FloppyImage.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/verify/Verify.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +144,21 @@ TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
         EXPECT_TRUE(Said(c.expected)) << c.lines << "\n gave: " << problems.str();
         EXPECT_EQ(out.str().find(" 0 bytes"), std::string::npos) << "a missing file reported as empty:\n" << out.str();
     }
+}
+
+// A line that the engine reads as three pieces is said once, at its line.
+TEST_F(MediaSet, ALongLineIsSaidOnce)
+{
+    Medium("; " + std::string(600, 'x') + "\r\n; " + std::string(300, 'y') + "\r\n1:A.DAT\r\n");
+    Write("set/disk1/A.DAT", "a");
+    Verify();
+    const std::string said = problems.str();
+    std::size_t count = 0;
+    for (auto at = said.find("longer than 259 bytes"); at != std::string::npos; at = said.find("longer than 259 bytes", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << said;
+    EXPECT_TRUE(Said("Corvell.fix:4: warning: the line is longer than 259 bytes")) << said;
+    EXPECT_TRUE(Said("Corvell.fix:5: warning: the line is longer than 259 bytes")) << said;
 }
 
 TEST_F(MediaSet, AFolderTheInstallationMustHaveIsSaidOnce)

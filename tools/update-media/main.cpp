@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/update-media/Commands.h"
+#include "tools/update-media/commands/Commands.h"
 
 namespace {
 

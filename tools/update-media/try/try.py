@@ -37,7 +37,7 @@ from outcome import Expander, declined_names, installed_problems, reported_done 
 from report import file_times, restart_schedule, show_files, show_transcript  # noqa: E402
 from trialcache import TrialCache, default_folder  # noqa: E402
 from trialprocesses import Interrupted, TrialProcesses, stop_on_signals  # noqa: E402
-from trialset import TrialError, find_name, find_program, machine_of, read_answers, read_info, read_set  # noqa: E402
+from trialset import TrialError, find_name, find_program, read_answers, read_info, read_set  # noqa: E402
 
 COMPLETED = 0
 NOT_COMPLETED = 1
@@ -63,6 +63,14 @@ def check_host(needs_screenshots):
     find_program("Xvfb", "install Xvfb, which shows the windows headless (Debian: apt-get install xvfb)")
     if needs_screenshots:
         find_program("import", "install ImageMagick for the screenshots (Debian: apt-get install imagemagick)")
+
+
+def machine_of(path):
+    """The machine a Windows program is made for ("i686", "x86_64"), or None."""
+    try:
+        return winelab.target_of(path)
+    except (OSError, winelab.WineError):
+        return None
 
 
 def choose_driver(drivers, machine):
@@ -132,8 +140,8 @@ def trial(options):
 
 
 def run_trial(options, script, cache, work, processes):
-    the_set = read_set(os.path.abspath(options.out_dir), work)
-    disk1 = the_set.disk(1)
+    the_set = read_set(os.path.abspath(options.out_dir), work, options.update_media)
+    disk1 = the_set.start
     info = read_info(disk1)
     app_name, registry = info.keys.get(b"APPNAME", b""), info.text("REGISTRY")
     longest = max([len(entry.install_name) for entry in info.entries] + [0])
@@ -157,7 +165,7 @@ def run_trial(options, script, cache, work, processes):
     os.environ["TZ"] = the_set.tz
     time.tzset()
 
-    disks = the_set.folders
+    disks = the_set.disks
     print("== the set: %s, %d disk%s, programs for %s" % (
         options.out_dir, len(disks), "" if len(disks) == 1 else "s", machine or "an unknown machine"))
     print("   application %s, registry name %s%s" % (
@@ -165,9 +173,7 @@ def run_trial(options, script, cache, work, processes):
         ", an update of the expansion" if info.is_expansion_update() else ""))
     if options.family == "95":
         print("   the engine runs as on the Windows 95 family (Wine plays Windows 98 for Brevant.bin)")
-    copies = os.path.join(work, "disks")
-    for number, folder in disks.items():
-        shutil.copytree(folder, os.path.join(copies, str(number)))
+    copies = the_set.root  # the disks as folders 1, 2, ..., from which the driver inserts them
     medium = os.path.join(work, "medium")
     shutil.copytree(disk1, medium)
 

@@ -1,0 +1,123 @@
+#include "tools/update-media/build/Build.h"
+
+#include <algorithm>
+
+#include "tools/update-media/base/Cp949.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/base/Progress.h"
+#include "tools/update-media/build/MediumNameBook.h"
+#include "tools/update-media/build/OutputFolder.h"
+#include "tools/update-media/build/SetPlan.h"
+#include "tools/update-media/build/SetWriter.h"
+#include "tools/update-media/build/ShippingProgram.h"
+#include "tools/update-media/build/SourceFile.h"
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/format/FatTime.h"
+#include "tools/update-media/manifest/InstallFolders.h"
+#include "tools/update-media/manifest/Manifest.h"
+
+namespace {
+
+// Reads and packs every file of the manifest; warns, each at its line,
+// about a folder the installation must have and data that does not pack.
+std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry& geometry, const TimeZone& zone, Progress& progress,
+                                    std::ostream& warnings)
+{
+    std::vector<std::string> installNames;
+    for (const ManifestFile& file : manifest.files)
+        installNames.push_back(file.installName);
+    const InstallFolders installFolders(installNames);
+    std::vector<SourceFile> sources;
+    sources.reserve(manifest.files.size());
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+        sources.emplace_back(manifest.files[i], Where(manifest.name, manifest.files[i].line), i, manifest.files.size(), geometry, zone,
+                             progress);
+        // A warning never shares the progress line.
+        for (const std::string& warning : {installFolders.WarningFor(i), sources[i].PackingGrows()}) {
+            if (warning.empty())
+                continue;
+            progress.Clear();
+            warnings << sources[i].where << "warning: " << warning << "\n";
+        }
+    }
+    progress.Clear();
+    if (sources.empty())
+        warnings << Where(manifest.name) << "warning: the manifest names no file: the update only asks and reports\n";
+    return sources;
+}
+
+// What lies on which disk.
+void Report(const BuildOptions& options, const DiskGeometry& geometry, const std::vector<SourceFile>& sources, const DiskPlan& plan,
+            std::ostream& out)
+{
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const SourceFile& source = sources[i];
+        out << "  " << SetPlan::DiskList(plan.files[i]) << ":" << source.mediumName << " > " << Cp949ToUtf8(source.file->installName) << "  "
+            << Counted(source.data.size(), "byte", "bytes");
+        if (source.packed) {
+            std::uint64_t packedTotal = 0;
+            for (const PlacedPart& part : plan.files[i])
+                packedTotal += part.size;
+            out << ", packed " << Grouped(packedTotal);
+        }
+        if (plan.files[i].size() > 1)
+            out << ", in " << Counted(plan.files[i].size(), "part", "parts");
+        out << "\n";
+    }
+    for (int disk = 1; disk <= plan.diskCount; ++disk) {
+        const DiskUsage& usage = plan.disks[static_cast<std::size_t>(disk - 1)];
+        out << (options.oneDir ? "disk " : "disk") << disk << (options.oneDir ? "" : options.images ? ".img" : "/") << ": "
+            << Counted(usage.usedBytes, "byte", "bytes");
+        if (!geometry.Unlimited())
+            out << " of " << Grouped(geometry.Clusters() * geometry.clusterSize) << ", " << usage.rootEntries << " of "
+                << geometry.rootEntries << " root entries";
+        out << "\n";
+    }
+    out << "wrote " << Counted(sources.size(), "file", "files") << " on " << Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks")
+        << " into " << options.outDir
+        << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images)" : std::string())
+        << "\n";
+    if (!options.oneDir)
+        out << "planned for " << DescribeGeometry(geometry) << ", noted in " << DiskNoteName << "\n";
+}
+
+} // namespace
+
+void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& warnings)
+{
+    const Manifest manifest = ReadManifest(options.manifest);
+    for (const std::string& warning : manifest.warnings)
+        warnings << warning << "\n";
+    OutputFolder::CheckUsable(options.outDir);
+    const TimeZone zone(options.timeZone);
+    const std::vector<std::string> programDirs =
+        options.programDirs.empty() ? std::vector<std::string>{ShippingProgram::DefaultDir()} : options.programDirs;
+    const ShippingProgram launcher(programDirs, "Corvell.exe", "launcher");
+    const ShippingProgram engine(programDirs, "Brevant.bin", "engine");
+    for (const ShippingProgram* program : {&launcher, &engine})
+        FatTime::Check(Where(program->path), "the program", program->time, zone);
+
+    const DiskGeometry geometry = options.oneDir && !options.diskSizeGiven ? DiskGeometry{0, 0} : options.geometry;
+    Progress progress;
+    const std::vector<SourceFile> sources = ReadSources(manifest, geometry, zone, progress, warnings);
+    {
+        MediumNameBook book;
+        for (const SourceFile& source : sources)
+            book.Add(source.mediumName, source);
+    }
+    const SetPlan plan(manifest, sources, launcher, engine, geometry, progress);
+    {
+        MediumNameBook book;
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            for (const PlacedPart& part : plan.disks.files[i])
+                book.Add(part.mediumName, sources[i]);
+        book.CheckShortNames();
+    }
+
+    HostTime newest = std::max(launcher.time, engine.time);
+    for (const SourceFile& source : sources)
+        newest = std::max(newest, source.time);
+    SetWriter(options, geometry, zone, progress).Write(plan, sources, launcher, engine, manifest.appName.text, newest);
+    Report(options, geometry, sources, plan.disks, out);
+}

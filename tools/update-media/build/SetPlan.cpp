@@ -1,0 +1,84 @@
+#include "tools/update-media/build/SetPlan.h"
+
+#include <map>
+#include <tuple>
+
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/pack/BuildPack.h"
+
+namespace {
+
+constexpr std::size_t MaxInfoLine = 259;
+
+} // namespace
+
+SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& sources, const ShippingProgram& launcher,
+                 const ShippingProgram& engine, const DiskGeometry& geometry, Progress& progress)
+{
+    std::vector<PlanInput> inputs;
+    for (const SourceFile& source : sources) {
+        PlanInput input;
+        input.mediumName = source.mediumName;
+        input.plainSize = source.data.size();
+        input.size = source.packed ? source.packedData.size() : source.data.size();
+        input.packed = source.packed;
+        input.splittable = source.mediumName.find('\\') == std::string::npos;
+        input.where = source.where;
+        inputs.push_back(input);
+    }
+    std::map<std::tuple<std::size_t, std::uint64_t, std::uint64_t>, std::uint64_t> packedSizes;
+    const PackedSizeFunction packedSize = [&](std::size_t i, std::uint64_t offset, std::uint64_t length) {
+        const auto key = std::make_tuple(i, offset, length);
+        if (auto it = packedSizes.find(key); it != packedSizes.end())
+            return it->second;
+        progress.Show("cutting " + sources[i].mediumName + ": trying " + Counted(length, "byte", "bytes") + " from " + Grouped(offset));
+        const std::uint64_t size = PackForMedium(sources[i].data.substr(offset, length), '0').size();
+        packedSizes[key] = size;
+        return size;
+    };
+
+    std::vector<std::vector<PlacedPart>> onDisk1(sources.size(), std::vector<PlacedPart>(1, PlacedPart{1, "", 0, 0, 0}));
+    std::uint64_t infoRoom = InfoText(manifest, sources, onDisk1).size();
+    for (;;) {
+        const std::vector<FixedFile> fixed = {{launcher.name, launcher.data.size()}, {engine.name, engine.data.size()}, {InfoName, infoRoom}};
+        disks = PlanDisks(geometry, fixed, inputs, packedSize);
+        info = InfoText(manifest, sources, disks.files);
+        if (geometry.ClustersOf(info.size()) <= geometry.ClustersOf(infoRoom))
+            break;
+        infoRoom = info.size();
+    }
+}
+
+std::string SetPlan::DiskList(const std::vector<PlacedPart>& parts)
+{
+    std::string list;
+    for (const PlacedPart& part : parts)
+        list += (list.empty() ? "" : "+") + std::to_string(part.disk);
+    return list;
+}
+
+std::string SetPlan::InfoText(const Manifest& manifest, const std::vector<SourceFile>& sources,
+                              const std::vector<std::vector<PlacedPart>>& placement)
+{
+    std::string text = "; ZEMA update info, made by update-media build\r\n";
+    auto key = [&](const char* name, const ManifestValue& value) {
+        if (value.Given())
+            text += std::string(name) + "=" + value.text + "\r\n";
+    };
+    key("APPNAME", manifest.appName);
+    key("REGISTRY", manifest.registry);
+    key("ZELVANREGISTRY", manifest.zelvanRegistry);
+    key("MODE", manifest.mode);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const SourceFile& source = sources[i];
+        std::string line = DiskList(placement[i]) + ":" + source.mediumName;
+        if (placement[i].size() > 1 || source.packed || source.mediumName != source.file->installName)
+            line += ">" + source.file->installName;
+        if (line.size() > MaxInfoLine)
+            throw MediaError("%sits line in the info file would be longer than the 259 bytes the engine reads: shorten the install or medium name",
+                             source.where.c_str());
+        text += line + "\r\n";
+    }
+    return text;
+}

@@ -1,0 +1,34 @@
+// What a build lays out: each file (or each of its parts) on a disk, and
+// the info file that names them. The info file's size depends on the disk
+// lists, which depend on the room it leaves on disk 1: planned again with
+// room for it until it fits.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/update-media/base/Progress.h"
+#include "tools/update-media/build/ShippingProgram.h"
+#include "tools/update-media/build/SourceFile.h"
+#include "tools/update-media/format/DiskPlan.h"
+#include "tools/update-media/manifest/Manifest.h"
+
+class SetPlan {
+public:
+    // Raises MediaError (naming the manifest's line) when a file does not
+    // fit or its line in the info file would be too long.
+    SetPlan(const Manifest& manifest, const std::vector<SourceFile>& sources, const ShippingProgram& launcher, const ShippingProgram& engine,
+            const DiskGeometry& geometry, Progress& progress);
+
+    DiskPlan disks;
+    std::string info; // the info file, in code page 949, with CR LF line ends
+
+    // "1+2+3": the disks of a file's parts.
+    static std::string DiskList(const std::vector<PlacedPart>& parts);
+
+    static constexpr const char* InfoName = "Corvell.fix";
+
+private:
+    static std::string InfoText(const Manifest& manifest, const std::vector<SourceFile>& sources,
+                                const std::vector<std::vector<PlacedPart>>& placement);
+};

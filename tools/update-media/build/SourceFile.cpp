@@ -1,0 +1,120 @@
+#include "tools/update-media/build/SourceFile.h"
+
+#include <filesystem>
+
+#include "common/Format.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/format/FatTime.h"
+#include "tools/update-media/pack/BuildPack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t MaxFileSize = 0xFFFFFFFFull; // sizes are 32-bit on the medium and in the engine
+
+std::string LastPart(const std::string& name)
+{
+    const auto slash = name.rfind('\\');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The name a file gets on the medium before packing: the one the manifest
+// gives, else the install name's last part when every file system and
+// code page carries it unchanged (printable ASCII), else F001 and so on.
+std::string BaseName(const ManifestFile& file, std::size_t index)
+{
+    if (!file.mediumName.empty())
+        return file.mediumName;
+    const std::string last = LastPart(file.installName);
+    if (IsPrintableAscii(last) && NameProblem(last).empty())
+        return last;
+    std::string extension;
+    const auto dot = last.rfind('.');
+    if (dot != std::string::npos && last.size() - dot <= 4 && IsPrintableAscii(last.substr(dot)))
+        extension = last.substr(dot);
+    char name[16];
+    FormatText(name, sizeof name, "F%03u", static_cast<unsigned>(index + 1));
+    return name + extension;
+}
+
+} // namespace
+
+SourceFile::SourceFile(const ManifestFile& manifestFile, const std::string& where, std::size_t index, std::size_t count,
+                       const DiskGeometry& geometry, const TimeZone& zone, Progress& progress)
+    : file(&manifestFile), where(where)
+{
+    try {
+        Read(zone);
+    } catch (const MediaError& error) {
+        throw MediaError("%s%s", where.c_str(), error.message);
+    }
+    Pack(index, count, geometry, progress);
+}
+
+void SourceFile::Read(const TimeZone& zone)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(HostPath(file->sourcePath), error)) {
+        // "auto new/data.pak DATA.PAK": the '>' before the install name left out.
+        const auto blank = file->writtenPath.find_last_of(' ');
+        if (blank != std::string::npos && blank > 0 && blank + 1 < file->writtenPath.size()) {
+            const char* pack = file->pack == PackChoice::Yes ? "yes" : file->pack == PackChoice::No ? "no" : "auto";
+            std::string path = file->writtenPath.substr(0, blank);
+            path.erase(path.find_last_not_of(' ') + 1);
+            throw MediaError("%s: no such file; if %s is the name to install it as, the line lacks its '>': %s %s > %s",
+                             file->sourcePath.c_str(), file->writtenPath.substr(blank + 1).c_str(), pack, path.c_str(),
+                             file->writtenPath.substr(blank + 1).c_str());
+        }
+        throw MediaError("%s: no such file", file->sourcePath.c_str());
+    }
+    if (fs::file_size(HostPath(file->sourcePath), error) > MaxFileSize)
+        throw MediaError("%s is larger than 4 GB, more than the engine handles", file->sourcePath.c_str());
+    data = ReadHostFile(file->sourcePath);
+    time = HostWriteTime(file->sourcePath);
+    FatTime::Check("", file->sourcePath, time, zone);
+}
+
+void SourceFile::Pack(std::size_t index, std::size_t count, const DiskGeometry& geometry, Progress& progress)
+{
+    baseName = BaseName(*file, index);
+    const bool looksPacked = baseName.back() == '_';
+    if (file->pack == PackChoice::No && looksPacked)
+        throw MediaError("%sits medium name %s ends in '_', so the engine would expand it: mark it 'yes' or 'auto', or give it another medium name",
+                         where.c_str(), baseName.c_str());
+    if (file->pack != PackChoice::No) {
+        progress.Show("packing " + std::to_string(index + 1) + "/" + std::to_string(count) + " " + baseName + " (" +
+                      Counted(data.size(), "byte", "bytes") + ")");
+        // It restores to its name before packing; a name that ends in '_'
+        // already (SETUP.EX_) to the name it is installed as.
+        packedData = PackForMedium(data, SavedCharacter(PackedName(baseName), looksPacked ? LastPart(file->installName) : baseName));
+        packed = file->pack == PackChoice::Yes || looksPacked || geometry.ClustersOf(packedData.size()) < geometry.ClustersOf(data.size());
+        if (!packed)
+            packedData.clear();
+    }
+    mediumName = packed ? PackedName(baseName) : baseName;
+}
+
+std::string SourceFile::PackingGrows() const
+{
+    if (!packed || packedData.size() <= data.size())
+        return std::string();
+    const std::string grows = file->writtenPath + " does not pack: packed, it grows from " + Grouped(data.size()) + " to " +
+                              Counted(packedData.size(), "byte", "bytes");
+    if (baseName.back() == '_')
+        return grows + ", and its medium name " + baseName + " ends in '_', so it must be packed";
+    return grows + "; 'auto' would copy it as it is";
+}
+
+std::string SourceFile::PartData(const PlacedPart& part, int i, bool whole) const
+{
+    if (whole)
+        return packed ? packedData : data;
+    const std::string piece = data.substr(part.offset, part.length);
+    if (!packed)
+        return piece;
+    // Each part is packed by itself, restoring to the name of its copy in
+    // the temp folder (DATA.PA1_ to DATA.PA1).
+    return PackForMedium(piece, SavedCharacter(part.mediumName, TempPartName(mediumName, i)));
+}

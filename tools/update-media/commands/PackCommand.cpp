@@ -1,0 +1,94 @@
+// update-media pack IN OUT: packs IN into OUT in the format that the
+// platform's LZ expansion library reads.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/update-media/pack/BuildPack.h"
+#include "tools/update-media/commands/Commands.h"
+#include "tools/update-media/pack/SzddPacker.h"
+
+namespace {
+
+bool ReadWhole(const std::string& path, std::vector<unsigned char>& data)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char block[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, file);
+        data.insert(data.end(), block, block + got);
+        if (got < sizeof block) {
+            ok = std::ferror(file) == 0;
+            break;
+        }
+        if (data.size() > szdd::kLargestInput)
+            break;
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool WriteWhole(const std::string& path, const std::vector<unsigned char>& data)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return true;
+    std::remove(path.c_str());
+    return false;
+}
+
+// The header's byte that restores OUT's name to IN's, as build writes it
+// for a file packed from IN's name on the medium.
+unsigned char Saved(const std::string& in, const std::string& out)
+{
+    return static_cast<unsigned char>(
+        SavedCharacter(std::filesystem::path(out).filename().string(), std::filesystem::path(in).filename().string()));
+}
+
+int RunPack(const std::vector<std::string>& args)
+{
+    const bool help = args.size() == 1 && args[0] == "--help";
+    if (args.size() != 2 || help) {
+        std::fprintf(help ? stdout : stderr,
+                     "usage: update-media pack IN OUT\n"
+                     "Packs IN into OUT for the platform's LZ expansion library (OUT is\n"
+                     "usually IN's name with its last character replaced by '_'). The header\n"
+                     "keeps the character the '_' replaced, in the case of OUT's name, so the\n"
+                     "bytes are those build writes for a file named IN's name on the medium.\n");
+        return help ? 0 : 2;
+    }
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    std::error_code ignored;
+    if (std::filesystem::equivalent(in, out, ignored)) {
+        std::fprintf(stderr, "update-media pack: '%s' and '%s' are the same file\n", in.c_str(), out.c_str());
+        return 1;
+    }
+    std::vector<unsigned char> data;
+    if (!ReadWhole(in, data)) {
+        std::fprintf(stderr, "update-media pack: cannot read '%s'\n", in.c_str());
+        return 1;
+    }
+    if (data.size() > szdd::kLargestInput) {
+        std::fprintf(stderr, "update-media pack: '%s' is too large to pack (4 GB at most)\n", in.c_str());
+        return 1;
+    }
+    const std::vector<unsigned char> packed = szdd::Pack(data.data(), data.size(), Saved(in, out));
+    if (!WriteWhole(out, packed)) {
+        std::fprintf(stderr, "update-media pack: cannot write '%s'\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const CommandRegistration registration{"pack", RunPack, "pack a file for the LZ expansion library"};
+
+} // namespace

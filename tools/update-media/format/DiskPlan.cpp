@@ -1,0 +1,302 @@
+#include "tools/update-media/format/DiskPlan.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/format/FatName.h"
+
+namespace {
+
+constexpr std::uint64_t EntrySize = 32;
+
+std::vector<std::string> Components(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto slash = path.find('\\', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
+} // namespace
+
+void FatDisk::Apply(const std::string& path, std::uint64_t size)
+{
+    const std::vector<std::string> parts = Components(path);
+    std::string parent; // "" is the root
+    auto addEntries = [&](const std::string& folder, int entries) {
+        if (folder.empty())
+            rootEntries += entries;
+        else
+            folders[folder] += static_cast<std::uint64_t>(entries);
+    };
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const std::string key = parent + (parent.empty() ? "" : "\\") + UpperAscii(parts[i]);
+        if (folders.find(key) == folders.end()) {
+            addEntries(parent, FatName::Entries(parts[i]));
+            folders[key] = 2; // "." and ".."
+        }
+        parent = key;
+    }
+    if (parts.back().empty())
+        return; // "FOLDER\\": the folder alone
+    addEntries(parent, FatName::Entries(parts.back()));
+    fileClusters += geometry.ClustersOf(size);
+}
+
+std::uint64_t FatDisk::UsedClusters() const
+{
+    std::uint64_t clusters = fileClusters;
+    for (const auto& folder : folders)
+        clusters += std::max<std::uint64_t>(1, geometry.ClustersOf(folder.second * EntrySize));
+    return clusters;
+}
+
+bool FatDisk::WithinLimits() const
+{
+    return geometry.Unlimited() || (rootEntries <= geometry.rootEntries && UsedClusters() <= geometry.Clusters());
+}
+
+bool FatDisk::Fits(const std::string& path, std::uint64_t size) const
+{
+    if (geometry.Unlimited())
+        return true;
+    FatDisk trial = *this;
+    trial.Apply(path, size);
+    return trial.WithinLimits();
+}
+
+void FatDisk::Add(const std::string& path, std::uint64_t size)
+{
+    if (!Fits(path, size))
+        throw MediaError("%s (%s) does not fit the disk", path.c_str(), Counted(size, "byte", "bytes").c_str());
+    Apply(path, size);
+}
+
+std::int64_t FatDisk::Room(const std::string& path) const
+{
+    if (geometry.Unlimited())
+        return INT64_MAX;
+    FatDisk trial = *this;
+    trial.Apply(path, 0);
+    if (!trial.WithinLimits())
+        return -1;
+    return static_cast<std::int64_t>((geometry.Clusters() - trial.UsedClusters()) * geometry.clusterSize);
+}
+
+FatDisk MeasureFolder(const std::string& folder, const DiskGeometry& geometry)
+{
+    namespace fs = std::filesystem;
+    FatDisk disk(geometry);
+    std::error_code error;
+    const fs::path root = HostPath(folder);
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::string name = Utf8Of(it->path().lexically_relative(root));
+        std::replace(name.begin(), name.end(), '/', '\\');
+        if (it->is_directory(error))
+            disk.Count(name + "\\", 0); // the folder alone
+        else
+            disk.Count(name, it->file_size(error));
+    }
+    if (error)
+        throw MediaError("%scannot read the folder: %s", Where(folder).c_str(), error.message().c_str());
+    return disk;
+}
+
+std::string PackedName(const std::string& name)
+{
+    if (!name.empty() && name.back() == '_')
+        return name; // already named as packed
+    const auto slash = name.rfind('\\');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    const auto dot = last.rfind('.');
+    const std::size_t extension = dot == std::string::npos ? 0 : last.size() - dot - 1;
+    if (dot == std::string::npos || extension < 3)
+        return name + "_";
+    return name.substr(0, name.size() - 1) + "_";
+}
+
+std::string PartName(const std::string& name, int i)
+{
+    if (!name.empty() && name.back() == '_')
+        return name.substr(0, name.size() - 1) + std::to_string(i) + "_";
+    return name + std::to_string(i);
+}
+
+std::string TempPartName(const std::string& name, int i)
+{
+    if (!name.empty() && name.back() == '_')
+        return name.substr(0, name.size() - 1) + std::to_string(i);
+    return name + std::to_string(i);
+}
+
+std::string MarkerName(int disk) { return "disk" + std::to_string(disk) + ".fix"; }
+
+namespace {
+
+class Planner {
+public:
+    Planner(const DiskGeometry& geometry, const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize)
+        : geometry(geometry), inputs(inputs), packedSize(packedSize)
+    {
+    }
+
+    DiskPlan Run(const std::vector<FixedFile>& disk1Files)
+    {
+        NewDisk();
+        for (const FixedFile& file : disk1Files) {
+            if (!disks.back().Fits(file.name, file.size))
+                throw MediaError("%s (%s) does not fit on disk 1 beside the other files that disk 1 must hold",
+                                 file.name.c_str(), Counted(file.size, "byte", "bytes").c_str());
+            disks.back().Add(file.name, file.size);
+            fresh = false;
+        }
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            plan.files.push_back(Place(i));
+        plan.diskCount = static_cast<int>(disks.size());
+        for (const FatDisk& disk : disks)
+            plan.disks.push_back(DiskUsage{disk.UsedBytes(), disk.RootEntriesUsed()});
+        return plan;
+    }
+
+private:
+    int Disk() const { return static_cast<int>(disks.size()); }
+
+    void NewDisk()
+    {
+        disks.emplace_back(geometry);
+        disks.back().Add(MarkerName(Disk()), 0);
+        fresh = true;
+    }
+
+    [[noreturn]] void Fail(const PlanInput& input, const std::string& what) const
+    {
+        throw MediaError("%s%s %s", input.where.c_str(), input.mediumName.c_str(), what.c_str());
+    }
+
+    std::vector<PlacedPart> Place(std::size_t index)
+    {
+        const PlanInput& input = inputs[index];
+        std::vector<PlacedPart> parts;
+        std::uint64_t offset = 0;
+        for (;;) {
+            FatDisk& disk = disks.back();
+            if (parts.empty() && disk.Fits(input.mediumName, input.size)) {
+                disk.Add(input.mediumName, input.size);
+                fresh = false;
+                return {PlacedPart{Disk(), input.mediumName, 0, input.plainSize, input.size}};
+            }
+            if (!input.splittable) {
+                if (fresh)
+                    Fail(input, "does not fit an empty disk, and a file in a folder on the medium cannot be split: give it a medium name without a folder");
+                NewDisk();
+                continue;
+            }
+            if (static_cast<int>(parts.size()) == MaxParts)
+                Fail(input, "would need more than 19 parts: make the disks larger (--disk or --disk-size)");
+            const std::string name = PartName(input.mediumName, static_cast<int>(parts.size()) + 1);
+            const std::int64_t room = disk.Room(name);
+            std::uint64_t length = 0;
+            std::uint64_t size = 0;
+            if (room > 0)
+                Cut(index, offset, static_cast<std::uint64_t>(room), length, size);
+            if (parts.empty() && length == input.plainSize)
+                length = 0; // a "split" into one part would not be a split: try whole on the next disk
+            if (length == 0) {
+                if (fresh)
+                    Fail(input, "does not fit: an empty disk has no room for even a part of it");
+                NewDisk();
+                continue;
+            }
+            disk.Add(name, size);
+            fresh = false;
+            parts.push_back(PlacedPart{Disk(), name, offset, length, size});
+            offset += length;
+            if (offset == input.plainSize)
+                return parts;
+            NewDisk();
+        }
+    }
+
+    // The longest piece from offset on that fits room bytes: length 0 when
+    // none does.
+    void Cut(std::size_t index, std::uint64_t offset, std::uint64_t room, std::uint64_t& length, std::uint64_t& size)
+    {
+        const PlanInput& input = inputs[index];
+        const std::uint64_t rest = input.plainSize - offset;
+        if (!input.packed) {
+            length = std::min(rest, room);
+            size = length;
+            return;
+        }
+        auto sizeOf = [&](std::uint64_t n) { return packedSize(index, offset, n); };
+        // lo fits (with its size), hi does not; 0 fits trivially.
+        std::uint64_t lo = 0, loSize = 0, hi = 0, hiSize = 0;
+        // A first guess from the whole file's ratio, then widen until the
+        // guess no longer fits (or takes all that is left).
+        const double ratio = input.size > 0 ? static_cast<double>(input.plainSize) / static_cast<double>(input.size) : 1.0;
+        std::uint64_t guess = std::min<std::uint64_t>(rest, std::max<std::uint64_t>(1, static_cast<std::uint64_t>(static_cast<double>(room) * ratio * 0.98)));
+        for (;;) {
+            const std::uint64_t s = sizeOf(guess);
+            if (s > room) {
+                hi = guess;
+                hiSize = s;
+                break;
+            }
+            lo = guess;
+            loSize = s;
+            if (guess == rest) {
+                length = lo;
+                size = loSize;
+                return;
+            }
+            guess = std::min(rest, guess * 2);
+        }
+        // Narrow down: interpolate, and halve every other step so that a
+        // poor guess costs little. Stop once lo fills its last cluster.
+        for (int step = 0; hi - lo > 1 && step < 64; ++step) {
+            if (lo > 0 && room - loSize < geometry.clusterSize)
+                break;
+            std::uint64_t probe;
+            if (step % 2 == 0 && hiSize > loSize) {
+                const double t = static_cast<double>(room - loSize) / static_cast<double>(hiSize - loSize);
+                probe = lo + static_cast<std::uint64_t>(t * static_cast<double>(hi - lo));
+            } else {
+                probe = lo + (hi - lo) / 2;
+            }
+            probe = std::clamp<std::uint64_t>(probe, lo + 1, hi - 1);
+            const std::uint64_t s = sizeOf(probe);
+            if (s <= room) {
+                lo = probe;
+                loSize = s;
+            } else {
+                hi = probe;
+                hiSize = s;
+            }
+        }
+        length = lo;
+        size = loSize;
+    }
+
+    DiskGeometry geometry;
+    const std::vector<PlanInput>& inputs;
+    const PackedSizeFunction& packedSize;
+    std::vector<FatDisk> disks;
+    bool fresh = true;
+    DiskPlan plan;
+};
+
+} // namespace
+
+DiskPlan PlanDisks(const DiskGeometry& geometry, const std::vector<FixedFile>& disk1Files,
+                   const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize)
+{
+    return Planner(geometry, inputs, packedSize).Run(disk1Files);
+}

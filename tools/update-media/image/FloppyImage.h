@@ -1,0 +1,33 @@
+// Floppy images, made, filled and read with Debian's mtools (mformat, mmd,
+// mcopy, run by Mtools): the tool has no FAT code of its own. Times go onto
+// the image, and come off it, as local times of the zone given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/image/TimeZone.h"
+
+class FloppyImage {
+public:
+    // An empty image of the format, with its volume label and serial number;
+    // time (seconds since 1970) is the label's time. Raises MediaError.
+    static void Make(const std::string& image, const DiskFormat& format, const std::string& label, std::uint32_t serial,
+                     std::int64_t time, const TimeZone& zone = TimeZone::Utc());
+    // Copies every file and folder in folder into the image's root, the
+    // files with their times, the folders made at folderTime; then reads the
+    // image back and compares it with folder: names, sizes, bytes and times.
+    // Raises MediaError naming the first file that differs, with what
+    // mtools said while it copied (its exit status proves nothing).
+    static void Fill(const std::string& image, const std::string& folder, std::int64_t folderTime,
+                     const TimeZone& zone = TimeZone::Utc());
+    // Copies everything on the image into folder (which exists), with the
+    // files' times. Raises MediaError.
+    static void Extract(const std::string& image, const std::string& folder, const TimeZone& zone = TimeZone::Utc());
+
+    // The volume label for an application's name (code page 949): the name
+    // in upper case, cut to 11 characters, when it is plain ASCII (a
+    // character a label cannot hold becomes '_'); "UPDATE" otherwise.
+    static std::string Label(const std::string& appName);
+};

@@ -1,0 +1,282 @@
+#include "tools/update-media/manifest/Manifest.h"
+
+#include <sstream>
+
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaText.h"
+
+namespace {
+
+constexpr std::size_t MaxName = 259; // a name must fit a path buffer on its own
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool SameWord(const std::string& a, const char* b) { return UpperAscii(a) == UpperAscii(b); }
+
+bool IsDeviceName(const std::string& component)
+{
+    std::string stem = UpperAscii(component.substr(0, component.find('.')));
+    stem = Trim(stem);
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    for (const char* device : devices)
+        if (stem == device)
+            return true;
+    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The fields of a file line after its PACK word, split at '>'.
+std::vector<std::string> SplitAtArrow(const std::string& text)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const auto arrow = text.find('>', start);
+        fields.push_back(Trim(text.substr(start, arrow == std::string::npos ? std::string::npos : arrow - start)));
+        if (arrow == std::string::npos)
+            return fields;
+        start = arrow + 1;
+    }
+}
+
+// The last part of a host path (after its last '/', or '\' on Windows).
+std::string LastPart(const std::string& path)
+{
+#ifdef _WIN32
+    const auto slash = path.find_last_of("/\\");
+#else
+    const auto slash = path.find_last_of('/');
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsAbsoluteHostPath(const std::string& path)
+{
+#ifdef _WIN32
+    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
+
+std::string WithBackslashes(std::string name)
+{
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
+}
+
+class Reader {
+public:
+    Reader(const std::string& name, const std::string& baseDir) : baseDir(baseDir) { manifest.name = name; }
+
+    Manifest Run(const std::string& text)
+    {
+        std::istringstream lines(text);
+        std::string line;
+        int number = 0;
+        while (std::getline(lines, line)) {
+            ++number;
+            if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                line.erase(0, 3);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.pop_back();
+            Line(Trim(line), number);
+        }
+        Finish();
+        return manifest;
+    }
+
+private:
+    [[noreturn]] void Fail(int line, const std::string& what) const
+    {
+        throw MediaError("%s%s", Where(manifest.name, line).c_str(), what.c_str());
+    }
+
+    void Line(const std::string& text, int line)
+    {
+        if (text.empty() || text[0] == '#' || text[0] == ';')
+            return;
+        const auto wordEnd = text.find_first_of(" \t=");
+        const std::string word = text.substr(0, wordEnd);
+        if (SameWord(word, "yes") || SameWord(word, "no") || SameWord(word, "auto")) {
+            if (wordEnd == std::string::npos || text[wordEnd] == '=')
+                Fail(line, "a file line is 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]'");
+            FileLine(word, Trim(text.substr(wordEnd)), line);
+            return;
+        }
+        const auto equals = text.find('=');
+        if (equals == std::string::npos)
+            Fail(line, "expected 'KEY = VALUE' or a file line 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]'");
+        KeyLine(Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), line);
+    }
+
+    void KeyLine(const std::string& key, const std::string& value, int line)
+    {
+        ManifestValue* slot = nullptr;
+        const char* canonical = nullptr;
+        static const char* const keys[] = {"APPNAME", "REGISTRY", "ZELVANREGISTRY", "MODE"};
+        ManifestValue* slots[] = {&manifest.appName, &manifest.registry, &manifest.zelvanRegistry, &manifest.mode};
+        for (int i = 0; i < 4; ++i)
+            if (SameWord(key, keys[i])) {
+                slot = slots[i];
+                canonical = keys[i];
+            }
+        if (slot == nullptr)
+            Fail(line, "unknown key '" + key + "' (the keys are APPNAME, REGISTRY, ZELVANREGISTRY and MODE)");
+        if (slot->Given())
+            Fail(line, std::string(canonical) + " is given again (first on line " + std::to_string(slot->line) + ")");
+        if (value.empty())
+            Fail(line, std::string(canonical) + " has no value (leave the line out instead)");
+        if (value.find('=') != std::string::npos)
+            Fail(line, std::string("the value of ") + canonical + " must not hold '=': the engine would cut it there");
+        std::string converted;
+        if (!ToCp949(value, converted))
+            Fail(line, std::string("the value of ") + canonical + " is not UTF-8 or holds a character that code page 949 cannot write");
+        for (char c : converted)
+            if (static_cast<unsigned char>(c) < 0x20)
+                Fail(line, std::string("the value of ") + canonical + " holds a control character");
+        if (std::string(canonical).size() + 1 + converted.size() > MaxName)
+            Fail(line, std::string("the line ") + canonical + "=... would be longer than the engine's 259-byte lines");
+        if (slot == &manifest.registry && converted.size() > 207)
+            Fail(line, "the value of REGISTRY is longer than 207 bytes: the engine's registry key path would not hold it");
+        slot->text = converted;
+        slot->line = line;
+        if (LooksLikeAComment(value))
+            manifest.warnings.push_back(Where(manifest.name, line) + "warning: the value of " + canonical + " is '" + value +
+                                        "': a comment must stand on a line of its own, and the info file carries the whole value");
+    }
+
+    // A '#' or ';' after a blank: a comment at the end of the line, meant
+    // or not ("Sample #2" too; not "C#").
+    static bool LooksLikeAComment(const std::string& value)
+    {
+        for (std::size_t i = 1; i < value.size(); ++i)
+            if ((value[i] == '#' || value[i] == ';') && value[i - 1] == ' ') // a tab inside a value is refused
+                return true;
+        return false;
+    }
+
+    void FileLine(const std::string& pack, const std::string& rest, int line)
+    {
+        const std::vector<std::string> fields = SplitAtArrow(rest);
+        if (fields.size() > 3)
+            Fail(line, "too many '>': a file line is 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]'");
+        if (fields[0].empty())
+            Fail(line, "the file line names no FILE");
+        if (static_cast<int>(manifest.files.size()) == Manifest::MaxFiles)
+            Fail(line, "more than 512 files: the info file holds at most 512 file lines");
+
+        ManifestFile file;
+        file.line = line;
+        file.pack = SameWord(pack, "yes") ? PackChoice::Yes : SameWord(pack, "no") ? PackChoice::No : PackChoice::Auto;
+        file.writtenPath = fields[0];
+        file.sourcePath = IsAbsoluteHostPath(fields[0]) || baseDir.empty() ? fields[0] : baseDir + "/" + fields[0];
+
+        std::string install = fields.size() > 1 ? fields[1] : std::string();
+        if (fields.size() > 1 && install.empty())
+            Fail(line, "the INSTALL-NAME after '>' is empty");
+        if (install.empty())
+            install = LastPart(fields[0]);
+        if (!ToCp949(WithBackslashes(install), file.installName))
+            Fail(line, "the install name '" + install + "' is not UTF-8 or holds a character that code page 949 cannot write");
+        if (std::string problem = NameProblem(file.installName); !problem.empty())
+            Fail(line, "the install name '" + install + "' " + problem);
+
+        if (fields.size() > 2) {
+            if (fields[2].empty())
+                Fail(line, "the MEDIUM-NAME after the second '>' is empty");
+            file.mediumName = WithBackslashes(fields[2]);
+            if (!IsPrintableAscii(file.mediumName))
+                Fail(line, "the medium name '" + fields[2] + "' must be printable ASCII");
+            if (std::string problem = NameProblem(file.mediumName); !problem.empty())
+                Fail(line, "the medium name '" + fields[2] + "' " + problem);
+        }
+
+        const std::string key = UpperAscii(file.installName);
+        for (const ManifestFile& other : manifest.files)
+            if (UpperAscii(other.installName) == key)
+                Fail(line, "the install name '" + install + "' is given twice (also on line " + std::to_string(other.line) + ")");
+        manifest.files.push_back(file);
+    }
+
+    void Finish()
+    {
+        if (!manifest.appName.Given())
+            Fail(0, "APPNAME is missing: the engine shows it in every question");
+        if (!manifest.registry.Given())
+            Fail(0, "REGISTRY is missing: without it the engine finds no installation");
+    }
+
+    Manifest manifest;
+    std::string baseDir;
+};
+
+} // namespace
+
+std::string NameProblem(const std::string& name)
+{
+    if (name.empty())
+        return "is empty";
+    if (name.size() > MaxName)
+        return "is longer than 259 bytes";
+    if (name[0] == '\\')
+        return "must be relative (it starts with a backslash)";
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
+            i += 2;
+            continue;
+        }
+        if (c < 0x20)
+            return "holds a control character";
+        if (std::string("<>:\"|?*=/").find(static_cast<char>(c)) != std::string::npos)
+            return std::string("holds '") + static_cast<char>(c) + "', which a file name cannot hold or the info file would misread";
+        ++i;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const auto slash = name.find('\\', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty())
+            return "has an empty folder part";
+        if (part == "." || part == "..")
+            return "has a '.' or '..' part";
+        if (part.back() == '.' || part.back() == ' ')
+            return "has a part that ends in a dot or a blank";
+        if (part.front() == ' ')
+            return "has a part that starts with a blank";
+        if (IsDeviceName(part))
+            return "names a device ('" + part + "')";
+        if (slash == std::string::npos)
+            return std::string();
+        start = slash + 1;
+    }
+}
+
+Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& baseDir)
+{
+    return Reader(name, baseDir).Run(text);
+}
+
+Manifest ReadManifest(const std::string& path)
+{
+    const std::string text = ReadHostFile(path);
+    const auto slash = path.find_last_of(
+#ifdef _WIN32
+        "/\\"
+#else
+        "/"
+#endif
+    );
+    return ParseManifest(text, path, slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
+}

@@ -1,0 +1,99 @@
+// Expanding through the same LZ calls that the engine uses; natively
+// through the stand-in, with the files' folders mapped to drive letters.
+#include "tools/update-media/pack/Expand.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "common/Platform.h"
+#include "tools/update-media/base/MediaText.h"
+
+#ifndef _WIN32
+#include "standin/control.h"
+#endif
+
+namespace {
+
+// The name under which the LZ calls reach a host file.
+std::string PlatformName(const std::string& path, char drive)
+{
+#ifdef _WIN32
+    (void)drive;
+    return path;
+#else
+    const std::filesystem::path full = std::filesystem::absolute(path);
+    standin::MapDrive(drive, full.parent_path().string());
+    return std::string(1, drive) + ":\\" + full.filename().string();
+#endif
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string Describe(LONG error, const std::string& in, const std::string& out)
+{
+    switch (error) {
+    case LZERROR_BADINHANDLE: return "cannot open " + Quoted(in);
+    case LZERROR_BADOUTHANDLE: return "cannot write " + Quoted(out);
+    case LZERROR_READ: return "cannot read " + Quoted(in);
+    case LZERROR_WRITE: return "cannot write " + Quoted(out);
+    case LZERROR_GLOBALLOC: return "out of memory expanding " + Quoted(in);
+    case LZERROR_UNKNOWNALG: return Quoted(in) + " is packed by an unknown method (its mode byte is not 'A')";
+    default: return "cannot expand " + Quoted(in) + " (LZ error " + std::to_string(error) + ")";
+    }
+}
+
+} // namespace
+
+bool LooksPacked(const std::string& path)
+{
+    static const unsigned char magic[8] = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33};
+    unsigned char head[8] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head, magic, sizeof magic) == 0;
+}
+
+bool ExpandStrict(const std::string& in, const std::string& out, std::string& message)
+{
+    std::string inName = PlatformName(in, 'A');
+    std::string outName = PlatformName(out, 'B');
+    OFSTRUCT reopen;
+    const INT source = LZOpenFileA(&inName[0], &reopen, OF_READ);
+    if (source < 0) {
+        message = Describe(source, in, out);
+        return false;
+    }
+    const LONG length = LZSeek(source, 0, 2);
+    if (length < 0 || LZSeek(source, 0, 0) != 0) {
+        LZClose(source);
+        message = "the length in the header of " + Quoted(in) + " is out of range";
+        return false;
+    }
+    const INT target = LZOpenFileA(&outName[0], &reopen, OF_CREATE);
+    if (target < 0) {
+        LZClose(source);
+        message = "cannot create " + Quoted(out);
+        return false;
+    }
+    const LONG copied = LZCopy(source, target);
+    LZClose(target);
+    LZClose(source);
+    if (copied < 0) {
+        message = Describe(copied, in, out);
+    } else if (copied < length) {
+        message = "the packed data of " + Quoted(in) + " ends before the length in its header (" +
+                  Grouped(static_cast<std::uint64_t>(copied)) + " of " + Counted(static_cast<std::uint64_t>(length), "byte", "bytes") + ")";
+    } else if (copied > length) {
+        message = "the packed data of " + Quoted(in) + " runs past the length in its header (" +
+                  Counted(static_cast<std::uint64_t>(copied), "byte", "bytes") + ", the header says " + Grouped(static_cast<std::uint64_t>(length)) + ")";
+    } else {
+        return true;
+    }
+    std::remove(out.c_str());
+    return false;
+}

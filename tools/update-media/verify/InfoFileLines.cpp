@@ -1,0 +1,69 @@
+#include "tools/update-media/verify/InfoFileLines.h"
+
+#include "common/Paths.h"
+#include "engine/info/FieldSplitter.h"
+#include "engine/info/FileEntry.h"
+#include "engine/info/TextHelpers.h"
+#include "engine/info/UpdateInfo.h"
+#include "engine/io/Exception.h"
+#include "engine/io/File.h"
+
+InfoFileLines::InfoFileLines(const char* sourceDir, const char* name)
+{
+    try {
+        char path[PathSize];
+        JoinPath(path, sourceDir, name);
+        File file(path, File::ModeRead);
+        char buffer[PathSize];
+        int line = 1;
+        int count;
+        bool continued = false;
+        while ((count = file.ReadLine(buffer, PathSize)) != 0) {
+            Piece piece;
+            piece.text = buffer;
+            piece.line = line;
+            const bool ended = buffer[count - 1] == '\n';
+            piece.cut = !continued && !ended && count == PathSize - 1; // said once per line
+            if (ended)
+                ++line;
+            continued = !ended;
+            pieces.push_back(piece);
+        }
+    } catch (const Exception&) {
+        pieces.clear(); // the parser says what is wrong
+    }
+    Walk();
+}
+
+// Walks the pieces as the parser does, with the parser's own pieces
+// (FieldSplitter, FileEntry).
+void InfoFileLines::Walk()
+{
+    FieldSplitter splitter;
+    for (const Piece& piece : pieces) {
+        char line[PathSize];
+        CopyPath(line, piece.text.c_str());
+        StripLineEnd(line);
+        if (line[0] == '\0' || line[0] == ';')
+            continue;
+        if (splitter.Split(line, "=") >= 2) {
+            if (!splitter.KeyIs("APPNAME") && !splitter.KeyIs("REGISTRY") && !splitter.KeyIs("ZELVANREGISTRY") && !splitter.KeyIs("MODE")) {
+                failingLine = piece.line;
+                return;
+            }
+            continue;
+        }
+        if (entryLines.size() == static_cast<std::size_t>(UpdateInfo::MaxEntries)) {
+            failingLine = piece.line;
+            return;
+        }
+        const bool hasDestination = splitter.Split(line, ">") >= 2;
+        try {
+            FileEntry entry(splitter.Field(0), hasDestination ? splitter.Field(1) : nullptr);
+        } catch (const Exception&) {
+            failingLine = piece.line;
+            return;
+        }
+        entryLines.push_back(piece.line);
+    }
+}

@@ -1,0 +1,35 @@
+// The info file as the engine's File reads it, line by line into a buffer
+// of 260 bytes: a line longer than 259 bytes comes as several pieces, each
+// of which the parser takes for a line of its own. Tells which line of the
+// file a parser's error comes from, and which line each entry is on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class InfoFileLines {
+public:
+    struct Piece {
+        std::string text; // as the parser sees it: up to a zero byte
+        int line = 0;     // the line of the file it comes from
+        bool cut = false; // the first piece of a line that went on past 259 bytes
+    };
+
+    // Reads the file name in sourceDir, as the engine joins and opens it. A
+    // file that cannot be read has no pieces: the parser says what is wrong
+    // with it.
+    InfoFileLines(const char* sourceDir, const char* name);
+
+    const std::vector<Piece>& Pieces() const { return pieces; }
+    // The line of the first piece that the parser refuses, 0 when none is.
+    int FailingLine() const { return failingLine; }
+    // The line of every entry, in the order of the entries.
+    const std::vector<int>& EntryLines() const { return entryLines; }
+
+private:
+    void Walk();
+
+    std::vector<Piece> pieces;
+    int failingLine = 0;
+    std::vector<int> entryLines;
+};
