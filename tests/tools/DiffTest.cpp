@@ -11,14 +11,14 @@
 #include <unistd.h>
 
 #include "tests/support/RandomBytes.h"
-#include "tools/update-media/Build.h"
-#include "tools/update-media/FileComparer.h"
-#include "tools/update-media/Manifest.h"
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/MediaFiles.h"
-#include "tools/update-media/MediumNameChooser.h"
-#include "tools/update-media/ScratchFolder.h"
-#include "tools/update-media/TreeDiff.h"
+#include "tools/update-media/build/Build.h"
+#include "tools/update-media/diff/FileComparer.h"
+#include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/diff/MediumNameChooser.h"
+#include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/diff/TreeDiff.h"
 
 namespace fs = std::filesystem;
 

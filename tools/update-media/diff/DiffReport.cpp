@@ -1,4 +1,4 @@
-#include "tools/update-media/DiffReport.h"
+#include "tools/update-media/diff/DiffReport.h"
 
 void DiffReport::Warn(const std::string& text)
 {

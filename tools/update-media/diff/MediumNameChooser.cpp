@@ -1,11 +1,11 @@
-#include "tools/update-media/MediumNameChooser.h"
+#include "tools/update-media/diff/MediumNameChooser.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/update-media/DiskPlan.h"
-#include "tools/update-media/Manifest.h"
-#include "tools/update-media/MediaText.h"
+#include "tools/update-media/format/DiskPlan.h"
+#include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/base/MediaText.h"
 
 namespace {
 

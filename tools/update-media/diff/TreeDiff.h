@@ -28,8 +28,8 @@
 #include <functional>
 #include <string>
 
-#include "tools/update-media/DiffReport.h"
-#include "tools/update-media/FileComparer.h"
+#include "tools/update-media/diff/DiffReport.h"
+#include "tools/update-media/diff/FileComparer.h"
 
 class TreeDiff {
 public:

@@ -1,10 +1,10 @@
-#include "tools/update-media/FileComparer.h"
+#include "tools/update-media/diff/FileComparer.h"
 
 #include <cstring>
 #include <fstream>
 
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/MediaFiles.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/update-media/Commands.h"
-#include "tools/update-media/DiffManifest.h"
-#include "tools/update-media/DiffReport.h"
-#include "tools/update-media/MakersGuide.h"
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/MediaFiles.h"
-#include "tools/update-media/MediaText.h"
-#include "tools/update-media/TreeDiff.h"
+#include "tools/update-media/commands/Commands.h"
+#include "tools/update-media/diff/DiffManifest.h"
+#include "tools/update-media/diff/DiffReport.h"
+#include "tools/update-media/commands/MakersGuide.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/diff/TreeDiff.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/update-media/DiffReport.h"
-#include "tools/update-media/MediumNameChooser.h"
+#include "tools/update-media/diff/DiffReport.h"
+#include "tools/update-media/diff/MediumNameChooser.h"
 
 class DiffManifest {
 public:

@@ -1,13 +1,13 @@
-#include "tools/update-media/DiffManifest.h"
+#include "tools/update-media/diff/DiffManifest.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "tools/update-media/Manifest.h"
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/MediaFiles.h"
-#include "tools/update-media/MediaText.h"
-#include "tools/update-media/MediumNames.h"
+#include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/set/MediumNames.h"
 
 namespace fs = std::filesystem;
 

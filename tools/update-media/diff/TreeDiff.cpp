@@ -1,15 +1,15 @@
-#include "tools/update-media/TreeDiff.h"
+#include "tools/update-media/diff/TreeDiff.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
 
-#include "tools/update-media/MediaError.h"
-#include "tools/update-media/MediaFiles.h"
-#include "tools/update-media/MediaText.h"
-#include "tools/update-media/MediumNames.h"
-#include "tools/update-media/TimeZone.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/set/MediumNames.h"
+#include "tools/update-media/image/TimeZone.h"
 
 namespace fs = std::filesystem;
 
