@@ -31,6 +31,8 @@ BuiltSet::BuiltSet(const std::string& outDir, bool isImages, bool oneDir, const 
     for (std::string line; std::getline(note, line);)
         if (line.compare(0, 10, "time-zone=") == 0)
             noteZone = line.substr(10);
+    // The images' times are local times of the zone the note records.
+    const std::string imageZone = noteZone.empty() ? zone : noteZone;
     if (oneDir) {
         folders.push_back(outDir);
         for (int disk = 2; fs::exists(outDir + "/disk" + std::to_string(disk) + ".fix"); ++disk)
@@ -42,7 +44,7 @@ BuiltSet::BuiltSet(const std::string& outDir, bool isImages, bool oneDir, const 
                 break;
             const std::string folder = unpackFolder + "/disk" + std::to_string(disk);
             fs::create_directories(folder);
-            const ToolRun copy = ToolRun::Run("mcopy", {"-s", "-m", "-n", "-i", image, "::*", folder + "/"}, MtoolsEnvironment(zone));
+            const ToolRun copy = ToolRun::Run("mcopy", {"-s", "-m", "-n", "-i", image, "::*", folder + "/"}, MtoolsEnvironment(imageZone));
             if (copy.status != 0)
                 problems.push_back(image + ": mcopy could not read it: " + copy.out + copy.err);
             folders.push_back(folder);
@@ -51,7 +53,7 @@ BuiltSet::BuiltSet(const std::string& outDir, bool isImages, bool oneDir, const 
             facts.rootEntries = 1; // the volume label
             for (const FatRootEntry& entry : FatRoot(WorkFolder::ReadFile(image)))
                 facts.rootEntries += 1 + entry.longNameEntries;
-            const ToolRun dir = ToolRun::Run("mdir", {"-i", image, "::"}, MtoolsEnvironment(zone));
+            const ToolRun dir = ToolRun::Run("mdir", {"-i", image, "::"}, MtoolsEnvironment(imageZone));
             const auto at = dir.out.find(" bytes free");
             if (dir.status != 0 || at == std::string::npos) {
                 problems.push_back(image + ": mdir gave no free bytes: " + dir.out + dir.err);

@@ -12,7 +12,8 @@
 class BuiltSet {
 public:
     // outDir as build wrote it (disk folders, images, or one folder);
-    // images are unpacked below unpackFolder.
+    // images are unpacked below unpackFolder, their times read in the zone
+    // that the set's disk-format.txt records (zone when it records none).
     BuiltSet(const std::string& outDir, bool images, bool oneDir, const std::string& unpackFolder, const std::string& zone);
 
     struct Entry {

@@ -31,7 +31,7 @@ void ManifestSpoiler::Spoil(RandomSet& set)
     set.bad = true;
     set.edge = RandomSet::Edge::None;
     for (int tries = 0; tries < 50; ++tries) {
-        const int kind = static_cast<int>(dice.Below(24));
+        const int kind = static_cast<int>(dice.Below(25));
         if (kind < 8 ? KeyFault(set, kind) : FileFault(set, kind))
             return;
     }
@@ -250,6 +250,21 @@ bool ManifestSpoiler::FileFault(RandomSet& set, int kind)
         set.files[j].installWritten = true;
         set.faultFile2 = static_cast<int>(j);
         return at(i);
+    }
+    case 23: {
+        if (set.files.size() < 2)
+            return false;
+        const std::size_t j = AnyFile(set);
+        if (j <= i)
+            return false;
+        set.badWhat = "a file where another line needs a folder";
+        NewFile& later = set.files[j];
+        const std::string& first = set.files[i].installName;
+        later.installName = dice.Chance(50) || first.find('\\') == std::string::npos ? first + "\\" + names.Part(false, 40)
+                                                                                       : first.substr(0, first.find('\\'));
+        later.installWritten = true;
+        later.slashes = false;
+        return at(j);
     }
     default:
         if (dice.Chance(70)) { // a whole manifest of files beyond the 512 the info file holds

@@ -6,6 +6,7 @@
 //   RANDOM_SETS=17 random_sets         one seed again (its failure names it)
 //   RANDOM_SETS=100-199 random_sets    a range of seeds
 //   RANDOM_SETS_KEEP=1                 keep each set's folder (printed)
+//   RANDOM_SETS_LIST=1                 only say what each seed makes
 // The test command runs seeds 1-36, one ctest test each. scripts/fuzz sets
 // SECONDS runs new seeds for a while (RandomSetsForAWhile).
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/random/SetCheck.h"
+#include "tests/random/SetGenerator.h"
 
 namespace {
 
@@ -52,8 +54,13 @@ class RandomSets : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(RandomSets, RefusedWithItsReasonOrApplies)
 {
+    if (std::getenv("RANDOM_SETS_LIST") != nullptr) { // what the seeds make, nothing built
+        std::printf("seed %llu: %s\n", static_cast<unsigned long long>(GetParam()), SetGenerator(GetParam()).Make().summary.c_str());
+        return;
+    }
     SetCheck check(GetParam());
     const std::vector<std::string> problems = check.Run();
+    std::printf("seed %llu: %s\n", static_cast<unsigned long long>(GetParam()), check.Set().summary.c_str());
     EXPECT_TRUE(problems.empty()) << Failure(GetParam(), check, problems);
 }
 

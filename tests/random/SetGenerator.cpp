@@ -99,13 +99,23 @@ RandomSet SetGenerator::Make()
     if (flavour == Flavour::Mixed && dice.Chance(22))
         ManifestSpoiler(dice, names).Spoil(set);
 
-    char summary[200];
-    std::snprintf(summary, sizeof summary, "%s%s%s, %zu files%s%s%s", set.oneDir ? "one folder" : set.images ? "images" : "folders",
-                  set.format.empty() ? "" : (" of " + set.format).c_str(),
-                  set.diskSize ? (", disk size " + std::to_string(set.diskSize)).c_str() : "", set.files.size(),
-                  set.rootEntries ? (", root entries " + std::to_string(set.rootEntries)).c_str() : "",
-                  set.edge == RandomSet::Edge::DiskFill ? ", a disk filled" : set.edge == RandomSet::Edge::RootFill ? ", a root filled" : "",
-                  set.bad ? (", BAD: " + set.badWhat).c_str() : "");
+    std::string summary = set.oneDir ? "one folder" : set.images ? "images" : "folders";
+    if (!set.format.empty())
+        summary += " of " + set.format;
+    if (set.diskSize != 0)
+        summary += ", disk size " + std::to_string(set.diskSize);
+    if (set.rootEntries != 0)
+        summary += ", root entries " + std::to_string(set.rootEntries);
+    if (!set.timeZone.empty())
+        summary += ", zone " + set.timeZone;
+    summary += ", " + std::to_string(set.files.size()) + " files";
+    if (folderEdge)
+        summary += ", a folder's entries to its cluster's end";
+    if (set.edge != RandomSet::Edge::None)
+        summary += std::string(set.edge == RandomSet::Edge::DiskFill ? ", a disk filled " : ", a root filled ") +
+                   (set.edgeDelta < 0 ? "to a byte less" : set.edgeDelta == 0 ? "exactly" : "one over");
+    if (set.bad)
+        summary += ", BAD: " + set.badWhat;
     set.summary = summary;
     return set;
 }
@@ -230,7 +240,12 @@ NewFile SetGenerator::OneFile(RandomSet& set, int place)
     for (;;) {
         file.installName = names.InstallName(2, 150);
         const std::string key = NameMaker::Upper(file.installName);
-        if (std::find(installKeys.begin(), installKeys.end(), key) == installKeys.end()) {
+        // Unique, and no file where another needs a folder.
+        const bool clash = std::any_of(installKeys.begin(), installKeys.end(), [&](const std::string& other) {
+            return other == key || (key.size() > other.size() && key.compare(0, other.size(), other) == 0 && key[other.size()] == '\\') ||
+                   (other.size() > key.size() && other.compare(0, key.size(), key) == 0 && other[key.size()] == '\\');
+        });
+        if (!clash) {
             installKeys.push_back(key);
             break;
         }
@@ -375,6 +390,7 @@ void SetGenerator::Before(const RandomSet& set, NewFile& file)
 
 void SetGenerator::FolderEdge(RandomSet& set)
 {
+    folderEdge = true;
     // A folder on the medium whose entries ("." and ".." with them) fill
     // its clusters to the last entry, or one over.
     const int perCluster = static_cast<int>(set.cluster / 32);

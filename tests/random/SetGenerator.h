@@ -64,4 +64,5 @@ private:
     std::vector<std::string> hostNames;
     std::int64_t release = 0;             // the time most new files share
     std::uint64_t budget = 0;             // bytes of new files left to the set (a run stays short)
+    bool folderEdge = false;
 };

@@ -11,3 +11,21 @@ target_compile_definitions(random_sets PRIVATE ZEMA_SOURCE_DIR="${CMAKE_SOURCE_D
   RANDOM_SETS_PROGRAM="$<TARGET_FILE:random_sets>")
 add_dependencies(random_sets update-media)
 gtest_discover_tests(random_sets PROPERTIES LABELS random TIMEOUT 300 DISCOVERY_TIMEOUT 60)
+
+# update-media try under Wine on a few random sets, for each Windows build.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
+  foreach(target i686 x86_64)
+    if(target STREQUAL x86_64)
+      set(build ${ZEMA_WINDOWS_BUILD})
+    else()
+      set(build ${ZEMA_WINDOWS32_BUILD})
+    endif()
+    if(NOT build)
+      continue()
+    endif()
+    add_test(NAME wine.try-random.${target} COMMAND random_sets --gtest_filter=Seed/RandomTrials.*)
+    set_tests_properties(wine.try-random.${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine TIMEOUT 600 COST 400
+      ENVIRONMENT "RANDOM_TRIAL_PROGRAMS=${build};RANDOM_TRIAL_LAB=${CMAKE_BINARY_DIR}/wine-work")
+  endforeach()
+endif()
