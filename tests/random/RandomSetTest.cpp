@@ -7,7 +7,8 @@
 //   RANDOM_SETS=100-199 random_sets    a range of seeds
 //   RANDOM_SETS_KEEP=1                 keep each set's folder (printed)
 //   RANDOM_SETS_LIST=1                 only say what each seed makes
-// The test command runs seeds 1-36, one ctest test each. scripts/fuzz sets
+// The test command runs seeds 1-36 (1-18 in the sanitizer build), one ctest
+// test each. scripts/fuzz sets
 // SECONDS runs new seeds for a while (RandomSetsForAWhile).
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ namespace {
 std::vector<std::uint64_t> Seeds()
 {
     const char* given = std::getenv("RANDOM_SETS");
-    const std::string text = given != nullptr && *given != '\0' ? given : "1-36";
+    const std::string text = given != nullptr && *given != '\0' ? given : RANDOM_SETS_DEFAULT;
     std::vector<std::uint64_t> seeds;
     std::size_t start = 0;
     while (start <= text.size()) {

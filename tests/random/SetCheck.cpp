@@ -121,6 +121,11 @@ std::vector<std::string> SetCheck::Run()
         Problem("build refused a good manifest: " + build.err);
         return problems;
     }
+    std::vector<std::string> after = before;
+    if (!foundEmpty)
+        after.insert(std::upper_bound(after.begin(), after.end(), "out"), "out");
+    if (Listing(work.Path()) != after)
+        Problem("build left something beside the output folder:" + Joined(Listing(work.Path()), " "));
     std::size_t start = 0;
     for (auto end = build.err.find('\n'); end != std::string::npos; start = end + 1, end = build.err.find('\n', start))
         if (build.err.compare(start, end - start, "") != 0 && build.err.substr(start, end - start).find("warning: ") == std::string::npos)

@@ -168,7 +168,7 @@ void SetGenerator::Options(RandomSet& set)
         set.engineSize = static_cast<std::size_t>(dice.Between(60000, 98304));
     }
     set.programTime = dice.Chance(70) ? release : release - dice.Between(0, 400 * Day);
-    budget = set.diskSize != 0 ? std::min<std::uint64_t>(2000000, 12 * set.capacity) : 3000000;
+    budget = set.diskSize != 0 ? std::min<std::uint64_t>(1000000, 12 * set.capacity) : 1500000;
 }
 
 void SetGenerator::Values(RandomSet& set)

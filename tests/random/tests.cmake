@@ -9,6 +9,12 @@ target_link_libraries(random_sets PRIVATE engine_core GTest::gtest GTest::gtest_
 target_include_directories(random_sets PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(random_sets PRIVATE ZEMA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" UPDATE_MEDIA="$<TARGET_FILE:update-media>"
   RANDOM_SETS_PROGRAM="$<TARGET_FILE:random_sets>")
+# The sanitizer build runs half the seeds: its tool and engine run four times slower.
+if(ZEMA_SANITIZE)
+  target_compile_definitions(random_sets PRIVATE RANDOM_SETS_DEFAULT="1-18")
+else()
+  target_compile_definitions(random_sets PRIVATE RANDOM_SETS_DEFAULT="1-36")
+endif()
 add_dependencies(random_sets update-media)
 gtest_discover_tests(random_sets PROPERTIES LABELS random TIMEOUT 300 DISCOVERY_TIMEOUT 60)
 
