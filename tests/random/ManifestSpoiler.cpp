@@ -248,6 +248,7 @@ bool ManifestSpoiler::FileFault(RandomSet& set, int kind)
         file.bytes = SetGenerator::Bytes(static_cast<std::size_t>(set.capacity + 1), 1, dice.Raw());
         set.files[j].mediumName = "PARTS" + std::to_string(i) + ".DAT2";
         set.files[j].installWritten = true;
+        set.files[j].pack = "no"; // packed, it would be PARTS.DAT_
         set.faultFile2 = static_cast<int>(j);
         return at(i);
     }

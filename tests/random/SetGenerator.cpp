@@ -238,7 +238,7 @@ NewFile SetGenerator::OneFile(RandomSet& set, int place)
 {
     NewFile file;
     for (;;) {
-        file.installName = names.InstallName(2, 150);
+        file.installName = names.InstallName(2, flavour == Flavour::Trial ? 60 : 150);
         const std::string key = NameMaker::Upper(file.installName);
         // Unique, and no file where another needs a folder.
         const bool clash = std::any_of(installKeys.begin(), installKeys.end(), [&](const std::string& other) {
