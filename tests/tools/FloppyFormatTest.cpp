@@ -4,6 +4,7 @@
 // not. Needs mtools (scripts/install-deps installs it).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,9 +138,34 @@ TEST(FloppyImage, TheLabelIsTheApplicationsNameInPlainAscii)
     const std::pair<const char*, const char*> cases[] = {
         {"Sample Title", "SAMPLE TITL"}, {"Zema", "ZEMA"},    {"a.b+c", "A_B_C"},
         {"  Paint  ", "PAINT"},           {"", "UPDATE"},     {"\xC7\xD1\xB1\xDB", "UPDATE"}, // code page 949
+        {"It's Mine", "IT_S MINE"},       {"A^B", "A_B"},     {"A~B-C_D", "A~B-C_D"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloppyImage::Label(c.first), c.second) << c.first;
+}
+
+// The planner keeps one root entry for the label: whatever the name,
+// mformat writes the label into that one entry, as it is.
+TEST(FloppyImage, TheLabelTakesOneRootEntryWhateverTheName)
+{
+    const DiskFormat& format = *FindDiskFormat("1.44M");
+    ScratchFolder work;
+    const std::string image = work.Path() + "/disk.img";
+    std::string marks; // every printable character but letters and digits
+    for (char c = ' '; c <= '~'; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            marks += c;
+    for (std::size_t at = 0; at < marks.size(); at += 9) {
+        const std::string name = "a" + marks.substr(at, 9) + "b";
+        const std::string label = FloppyImage::Label(name);
+        FloppyImage::Make(image, format, label, 0x12345678, 1577880000);
+        std::ifstream in(image, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t root = (1 + 2 * 9) * 512; // after the boot sector and two FATs of 9 sectors
+        EXPECT_EQ(bytes[root + 11], 0x08) << "the first root entry is not the label of '" << name << "'";
+        EXPECT_EQ(bytes.substr(root, 11), (label + "           ").substr(0, 11)) << name;
+        EXPECT_EQ(bytes[root + 32], '\0') << "the label of '" << name << "' (" << label << ") takes a second root entry";
+    }
 }
 
 } // namespace

@@ -123,6 +123,8 @@ TEST(Manifest, ErrorsNameTheFileAndLine)
         {std::string(Header) + "auto x > con.txt\n", "m.txt:3: the install name 'con.txt' names a device"},
         {std::string(Header) + "auto x > " + std::string(260, 'x') + "\n", "is longer than 259 bytes"},
         {std::string(Header) + "auto x > A.DAT\nno y > a.dat\n", "m.txt:4: the install name 'a.dat' is given twice (also on line 3)"},
+        {std::string(Header) + "auto x > Y2\nno y > y2\\X.DAT\n", "m.txt:4: the install name 'y2\\X.DAT' needs a folder Y2 where line 3 installs a file"},
+        {std::string(Header) + "auto x > A\\Y2/X.DAT\nno y > a\\y2\n", "m.txt:4: the install name 'a\\y2' is a file where line 3 needs a folder"},
         {std::string(Header) + "auto x > A.DAT > \xED\x95\x9C.DAT\n", "m.txt:3: the medium name '\xED\x95\x9C.DAT' must be printable ASCII"},
         {std::string(Header) + "auto x > A.DAT > B?.DAT\n", "m.txt:3: the medium name 'B?.DAT' holds '?'"},
         {"REGISTRY = App\nno x > X\n", "m.txt: APPNAME is missing"},
@@ -130,6 +132,15 @@ TEST(Manifest, ErrorsNameTheFileAndLine)
     };
     for (const Case& c : cases)
         EXPECT_NE(ErrorOf(c.text).find(c.expected), std::string::npos) << c.text << "\n gave: " << ErrorOf(c.text);
+}
+
+// The near misses of a file where another line needs a folder: names that
+// only begin like a folder, or are a folder elsewhere, are all right.
+TEST(Manifest, AFileBesideAFolderThatOnlyBeginsLikeIt)
+{
+    const Manifest manifest = ParseManifest(std::string(Header) + "auto a > Y2\nauto b > Y2X\\A.DAT\nauto c > Y2.DAT\nauto d > "
+                                            "SUB\\Y2\\B.DAT\nauto e > SUB\\Y2X\n", "m.txt", "");
+    EXPECT_EQ(manifest.files.size(), 5u);
 }
 
 TEST(Manifest, ValuesUpToTheirLimits)

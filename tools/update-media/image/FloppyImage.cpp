@@ -191,7 +191,10 @@ std::string FloppyImage::Label(const std::string& appName)
     if (!IsPrintableAscii(appName))
         return "UPDATE";
     std::string label = UpperAscii(appName).substr(0, std::min<std::size_t>(appName.size(), 11));
-    const std::string allowed = " !#$%&'()-@^_`{}~";
+    // The characters mformat writes into a label's one entry as they are;
+    // it gives any other (the apostrophe and '^' among them) a long name,
+    // a second root entry that the planner does not count.
+    const std::string allowed = " !#$%&()-@_`{}~";
     for (char& c : label)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || allowed.find(c) != std::string::npos))
             c = '_';

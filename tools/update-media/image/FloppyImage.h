@@ -28,6 +28,7 @@ public:
 
     // The volume label for an application's name (code page 949): the name
     // in upper case, cut to 11 characters, when it is plain ASCII (a
-    // character a label cannot hold becomes '_'); "UPDATE" otherwise.
+    // character that mformat would not keep in the label's one root entry
+    // becomes '_'); "UPDATE" otherwise.
     static std::string Label(const std::string& appName);
 };

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
@@ -64,6 +65,12 @@ bool IsAbsoluteHostPath(const std::string& path)
 #else
     return !path.empty() && path[0] == '/';
 #endif
+}
+
+// folder (upper case) is one of the folders that path (upper case) lies in.
+bool IsFolderOf(const std::string& folder, const std::string& path)
+{
+    return path.size() > folder.size() && path[folder.size()] == '\\' && path.compare(0, folder.size(), folder) == 0;
 }
 
 std::string WithBackslashes(std::string name)
@@ -202,9 +209,18 @@ private:
         }
 
         const std::string key = UpperAscii(file.installName);
-        for (const ManifestFile& other : manifest.files)
-            if (UpperAscii(other.installName) == key)
+        for (const ManifestFile& other : manifest.files) {
+            const std::string otherKey = UpperAscii(other.installName);
+            if (otherKey == key)
                 Fail(line, "the install name '" + install + "' is given twice (also on line " + std::to_string(other.line) + ")");
+            // A name cannot be a file of the installation and a folder of it at once.
+            if (IsFolderOf(otherKey, key))
+                Fail(line, "the install name '" + install + "' needs a folder " + Cp949ToUtf8(other.installName) + " where line " +
+                               std::to_string(other.line) + " installs a file");
+            if (IsFolderOf(key, otherKey))
+                Fail(line, "the install name '" + install + "' is a file where line " + std::to_string(other.line) +
+                               " needs a folder of that name");
+        }
         manifest.files.push_back(file);
     }
 

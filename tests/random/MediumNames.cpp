@@ -1,0 +1,97 @@
+#include "tests/random/MediumNames.h"
+
+#include <cstdio>
+
+#include "tests/random/NameMaker.h"
+
+namespace {
+
+bool PrintableAscii(const std::string& text)
+{
+    for (char c : text)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
+// b is a followed by nothing but digits and '_': a part name, a packed
+// name or the name itself.
+bool Extends(const std::string& a, const std::string& b)
+{
+    if (b.compare(0, a.size(), a) != 0)
+        return false;
+    for (std::size_t i = a.size(); i < b.size(); ++i)
+        if (!(b[i] >= '0' && b[i] <= '9') && b[i] != '_')
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string MediumNames::Default(const std::string& installName, int place)
+{
+    const std::string last = installName.substr(installName.rfind('\\') == std::string::npos ? 0 : installName.rfind('\\') + 1);
+    if (PrintableAscii(last))
+        return last;
+    std::string extension;
+    const auto dot = last.rfind('.');
+    if (dot != std::string::npos && last.size() - dot <= 4 && PrintableAscii(last.substr(dot)))
+        extension = last.substr(dot);
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d", place);
+    return name + extension;
+}
+
+std::string MediumNames::Packed(const std::string& name)
+{
+    if (!name.empty() && name.back() == '_')
+        return name;
+    const auto slash = name.rfind('\\');
+    const auto dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (!hasExtension || name.size() - dot - 1 < 3)
+        return name + "_";
+    return name.substr(0, name.size() - 1) + "_";
+}
+
+std::string MediumNames::Part(const std::string& name, int i)
+{
+    if (!name.empty() && name.back() == '_')
+        return name.substr(0, name.size() - 1) + std::to_string(i) + "_";
+    return name + std::to_string(i);
+}
+
+std::vector<std::string> MediumNames::Roots(const std::string& name)
+{
+    const std::string packed = Packed(name);
+    return {NameMaker::Upper(name), NameMaker::Upper(packed.substr(0, packed.size() - 1))};
+}
+
+bool MediumNames::Clashes(const std::string& name) const
+{
+    std::vector<std::string> mine = Roots(name);
+    for (auto slash = name.find('\\'); slash != std::string::npos; slash = name.find('\\', slash + 1))
+        mine.push_back(NameMaker::Upper(name.substr(0, slash)));
+    for (const std::string& a : mine)
+        for (const std::string& b : roots)
+            if (Extends(a, b) || Extends(b, a))
+                return true;
+    return false;
+}
+
+void MediumNames::Add(const std::string& name)
+{
+    for (const std::string& root : Roots(name))
+        roots.push_back(root);
+    for (auto slash = name.find('\\'); slash != std::string::npos; slash = name.find('\\', slash + 1))
+        roots.push_back(NameMaker::Upper(name.substr(0, slash)));
+}
+
+std::string MediumNames::Spelling(const std::string& folder)
+{
+    for (const std::string& known : folders)
+        if (NameMaker::Upper(known) == NameMaker::Upper(folder))
+            return known;
+    folders.push_back(folder);
+    return folder;
+}

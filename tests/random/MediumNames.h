@@ -1,0 +1,35 @@
+// The names a file takes on the medium, as the makers' guide gives them:
+// the default medium name of an install name, the packed name, the parts'
+// names; and a book of the names a set has given out, so that a new one
+// never meets another file's name, packed name, part names or folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class MediumNames {
+public:
+    // INSTALL-NAME's last part when it is printable ASCII, else F001, F002,
+    // ... by the file's place in the manifest (from 1), with its extension
+    // when that is printable ASCII of at most three characters.
+    static std::string Default(const std::string& installName, int place);
+    // The last character replaced by '_', or '_' added when the extension
+    // is shorter than three characters; a name that ends in '_' stays.
+    static std::string Packed(const std::string& name);
+    // Part i (from 1) of a file on the medium under name.
+    static std::string Part(const std::string& name, int i);
+
+    // Whether name (with its packed name and its parts) would meet a name
+    // in the book, without regard to case.
+    bool Clashes(const std::string& name) const;
+    void Add(const std::string& name);
+    // The folder's spelling the book already has for a folder of that name
+    // in any case; else the folder as given, which the book then keeps.
+    std::string Spelling(const std::string& folder);
+
+private:
+    static std::vector<std::string> Roots(const std::string& name);
+
+    std::vector<std::string> roots;   // upper case
+    std::vector<std::string> folders; // as spelt
+};
