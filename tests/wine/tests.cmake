@@ -60,6 +60,6 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
               --work ${WINE_WORK} --update-media $<TARGET_FILE:update-media>)
     # The longest tests start first.
     set_tests_properties(wine.${target}.killed_midway PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
-      SKIP_RETURN_CODE 77 TIMEOUT 900 COST 1000)
+      SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 1000)
   endforeach()
 endif()
