@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Converts UTF-8 to code page 949 on every platform (the manifest is UTF-8
 // also on Windows). False when the text is not UTF-8 or holds a character
 // that code page 949 cannot write; out is then unspecified. The other way:
 // Cp949ToUtf8 (Cp949.h).
 bool ToCp949(const std::string& utf8, std::string& out);
+
+// The code points of a UTF-8 text (shortest forms only, no surrogates);
+// false when it is not UTF-8, out then unspecified.
+bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out);
 
 // Number of UTF-16 units of a UTF-8 text (as a long file name counts them);
 // a byte that is not valid UTF-8 counts as one.

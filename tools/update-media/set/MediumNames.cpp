@@ -7,45 +7,13 @@
 
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string Replacement = "\xEF\xBF\xBD"; // U+FFFD: what Cp949ToUtf8 gives for a byte that is no character
-
-// The code points of a UTF-8 text; false when it is not UTF-8.
-bool Decode(const std::string& text, std::vector<char32_t>& out)
-{
-    out.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t extra;
-        char32_t cp;
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-        else return false;
-        if (i + extra >= text.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return true;
-}
 
 // A letter in the case that Windows compares names in: the capital of each
 // pair of the scripts that code page 949 writes. Hangul and Hanja have no
@@ -109,13 +77,13 @@ std::vector<std::string> Components(const std::string& name)
 bool MediumNames::IsUtf8(const std::string& text)
 {
     std::vector<char32_t> ignored;
-    return Decode(text, ignored);
+    return DecodeUtf8(text, ignored);
 }
 
 bool MediumNames::CaseKey(const std::string& utf8Name, std::u32string& key)
 {
     std::vector<char32_t> points;
-    if (!Decode(utf8Name, points))
+    if (!DecodeUtf8(utf8Name, points))
         return false;
     key.clear();
     for (const char32_t c : points)
@@ -126,7 +94,7 @@ bool MediumNames::CaseKey(const std::string& utf8Name, std::u32string& key)
 bool MediumNames::Same(const std::string& hostName, const std::string& utf8Name)
 {
     std::vector<char32_t> host, wanted;
-    if (!Decode(hostName, host) || !Decode(utf8Name, wanted) || host.size() != wanted.size())
+    if (!DecodeUtf8(hostName, host) || !DecodeUtf8(utf8Name, wanted) || host.size() != wanted.size())
         return false;
     for (std::size_t i = 0; i < host.size(); ++i)
         if (Folded(host[i]) != Folded(wanted[i]))
