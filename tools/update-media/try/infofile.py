@@ -50,19 +50,19 @@ class InfoFile:
                 self.keys[key] = fields[1]
                 continue
             fields = split_fields(line, b">")
-            spec = split_fields(fields[0] if fields else b"", b":")
-            if len(spec) != 2:
+            where = split_fields(fields[0] if fields else b"", b":")
+            if len(where) != 2:
                 self.error = "the line %r names no disk and file as the engine reads them" % line.decode(
                     "cp949", "replace")
                 return
-            disks = parse_disks(spec[0])
+            disks = parse_disks(where[0])
             if disks is None:
                 self.error = "the line %r names too many disks" % line.decode("cp949", "replace")
                 return
             if len(fields) < 2 and len(disks) > 1:
                 self.error = "the split file of the line %r has no destination" % line.decode("cp949", "replace")
                 return
-            self.entries.append(Entry(disks, spec[1], fields[1] if len(fields) >= 2 else b""))
+            self.entries.append(Entry(disks, where[1], fields[1] if len(fields) >= 2 else b""))
 
     def text(self, key):
         """A key's value as text (no text when absent)."""
