@@ -172,6 +172,40 @@ TEST(ImageFill, AFileThatMcopyLeavesOutFailsTheFillNamingItWithMtoolsOwnWords)
     FloppyImage::Fill(image, folder, NewYear2020);
 }
 
+TEST(ImageFill, AFolderThatGrowsIntoTheDisksLastClusterIsReadBack)
+{
+    // The folders take their first clusters when they are made (A the
+    // disk's first, SUB the second), the root's FILL.DAT those after them,
+    // and SUB's 15 files (17 entries with '.' and '..') a second cluster:
+    // the first free one, which is the disk's last when one cluster is
+    // left and the one before it when two are.
+    for (const std::uint64_t spare : {1u, 2u}) {
+        SCOPED_TRACE("clusters left for SUB's second: " + std::to_string(spare));
+        ScratchFolder work;
+        const std::string folder = work.Path() + "/disk";
+        fs::create_directories(folder + "/A");
+        fs::create_directories(folder + "/SUB");
+        const DiskFormat& format = *FindDiskFormat("1.44M");
+        const std::uint64_t clusters = format.geometry.Clusters();
+        for (int i = 10; i < 25; ++i)
+            WriteHostFile(folder + "/SUB/F" + std::to_string(i) + ".DAT", "", NewYear2020, 0);
+        WriteHostFile(folder + "/FILL.DAT", std::string((clusters - 2 - spare) * format.geometry.clusterSize, 'f'), NewYear2020, 0);
+        const std::string image = work.Path() + "/disk1.img";
+        FloppyImage::Make(image, format, "FULL", 1, NewYear2020);
+        EXPECT_NO_THROW(FloppyImage::Fill(image, folder, NewYear2020));
+
+        // The FAT (12-bit entries, after the boot sector) links SUB's first
+        // cluster, 3, to the cluster that was free.
+        const std::string bytes = ReadAll(image);
+        const unsigned char* fat = reinterpret_cast<const unsigned char*>(bytes.data()) + 512;
+        const unsigned link = (fat[4] | fat[5] << 8) >> 4;
+        EXPECT_EQ(link, clusters + 2 - spare);
+        ScratchFolder back;
+        EXPECT_NO_THROW(FloppyImage::Extract(image, back.Path()));
+        EXPECT_EQ(Files(back.Path()).size(), 16u);
+    }
+}
+
 TEST_F(ImageProject, AFailedBuildLeavesTheOutputFolderAsItFoundIt)
 {
     // mtools is not on PATH: the build fails after the disk folders are written.

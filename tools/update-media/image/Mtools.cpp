@@ -25,10 +25,13 @@ Mtools::Mtools(const TimeZone& zone, std::int64_t sourceDate)
         "LC_ALL=C.UTF-8",
         "TZ=" + zone.TzValue(),
         // Every global setting, as mtools has it when nothing sets it (the
-        // listing's date and clock aside).
+        // listing's date and clock aside), but for its check of the FAT when
+        // it opens an image: that check refuses a chain into the disk's last
+        // cluster (2848 on a 1.44 MB disk), which mcopy itself allocates and
+        // which is a cluster of the disk.
         "MTOOLS_LOWER_CASE=0",
         "MTOOLS_FAT_COMPATIBILITY=0",
-        "MTOOLS_SKIP_CHECK=0",
+        "MTOOLS_SKIP_CHECK=1",
         "MTOOLS_NO_VFAT=0",
         "MTOOLS_RATE_0=0",
         "MTOOLS_RATE_ANY=0",
