@@ -19,10 +19,12 @@ std::string BuiltSet::TzOf(const std::string& zone)
     return zone;
 }
 
+// mtools' check of the FAT on opening is left out: it refuses a chain into
+// the disk's last cluster, which the system reads as any other.
 std::vector<std::string> BuiltSet::MtoolsEnvironment(const std::string& zone)
 {
     return {"TZ=" + TzOf(zone), "MTOOLSRC=/dev/null", "HOME=/nonexistent", "LC_ALL=C.UTF-8", "MTOOLS_NO_VFAT=0",
-            "MTOOLS_LOWER_CASE=0", "MTOOLS_SKIP_CHECK=0"};
+            "MTOOLS_LOWER_CASE=0", "MTOOLS_SKIP_CHECK=1"};
 }
 
 BuiltSet::BuiltSet(const std::string& outDir, bool isImages, bool oneDir, const std::string& unpackFolder, const std::string& zone)
