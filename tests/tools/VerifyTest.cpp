@@ -175,6 +175,36 @@ TEST_F(MediaSet, AFolderTheInstallationMustHaveIsSaidOnce)
     EXPECT_TRUE(Said("Corvell.fix:6: warning: SUB\\C\\C.DAT goes into the folder SUB\\C,")) << problems.str();
 }
 
+TEST_F(MediaSet, ANameThatIsAFileAndAFolderOfTheInstallation)
+{
+    // The second line's file needs the first's name as a folder, at any
+    // depth and in any case; a name that only begins alike is another.
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* error; // empty: none
+    };
+    const Case cases[] = {
+        {"DATA", "DATA\\X.DAT", "Corvell.fix:4: error: DATA is installed as a file, where DATA\\X.DAT (line 5) needs a folder of that name"},
+        {"data", "DATA\\SUB\\X.DAT", "Corvell.fix:4: error: data is installed as a file, where DATA\\SUB\\X.DAT (line 5)"},
+        {"DATA\\SUB\\X.DAT", "DATA\\SUB", "Corvell.fix:5: error: DATA\\SUB is installed as a file, where DATA\\SUB\\X.DAT (line 4)"},
+        {"DATA2", "DATA\\X.DAT", ""},
+        {"DATA.X", "DATA\\X.DAT", ""},
+        {"DAT", "DATA\\X.DAT", ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.first) + " and " + test.second);
+        Medium(std::string("1:A.DAT>") + test.first + "\r\n1:B.DAT>" + test.second + "\r\n");
+        Write("set/disk1/A.DAT", "a");
+        Write("set/disk1/B.DAT", "b");
+        const VerifyResult result = Verify();
+        EXPECT_EQ(result.errors, test.error[0] != '\0' ? 1 : 0) << problems.str();
+        if (test.error[0] != '\0') {
+            EXPECT_TRUE(Said(test.error)) << problems.str();
+        }
+    }
+}
+
 TEST_F(MediaSet, TheStartingDiskNeedsTheProgramsAndARegistryName)
 {
     Write("set/disk1/Corvell.fix", "APPNAME=Title\r\n");

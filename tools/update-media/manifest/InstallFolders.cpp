@@ -21,7 +21,15 @@ InstallFolders::InstallFolders(const std::vector<std::string>& installNames) : n
             continue;
         const auto [it, added] = folders.emplace(UpperAscii(folder), Folder{i, 0});
         ++it->second.files;
+        for (std::string outer = folder; !outer.empty(); outer = FolderOf(outer))
+            within.emplace(UpperAscii(outer), i);
     }
+}
+
+std::size_t InstallFolders::FirstInside(std::size_t index) const
+{
+    const auto found = within.find(UpperAscii(names.at(index)));
+    return found == within.end() ? std::string::npos : found->second;
 }
 
 std::string InstallFolders::WarningFor(std::size_t index) const

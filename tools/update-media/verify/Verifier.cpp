@@ -133,7 +133,13 @@ void Verifier::CheckEntries(const std::vector<int>& entryLines, EntryCheck& entr
     const InstallFolders installFolders(installNames);
     for (std::int32_t i = 0; i < info->entryCount; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
-        entries.Check(*info->entries[i], at < entryLines.size() ? entryLines[at] : 0, installFolders.WarningFor(at));
+        const int line = at < entryLines.size() ? entryLines[at] : 0;
+        entries.Check(*info->entries[i], line, installFolders.WarningFor(at));
+        const std::size_t inside = installFolders.FirstInside(at);
+        if (inside != std::string::npos)
+            report.Error(At(line), Cp949ToUtf8(installNames[at]) + " is installed as a file, where " + Cp949ToUtf8(installNames[inside]) +
+                                       (inside < entryLines.size() ? " (line " + std::to_string(entryLines[inside]) + ")" : std::string()) +
+                                       " needs a folder of that name: the update fails at one of them");
     }
 }
 
