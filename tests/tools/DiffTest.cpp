@@ -322,12 +322,34 @@ TEST_F(DiffProject, FilePathsAreRelativeToTheManifestsFolderOrAbsoluteOnStandard
     Folder("work/sub");
     EXPECT_EQ(Diff("old new -o work/sub/m.txt"), 0) << err;
     EXPECT_EQ(FileLines(ReadAll(root + "/work/sub/m.txt")), std::vector<std::string>{"auto ../../new/a.txt > a.txt"});
-    EXPECT_EQ(Diff("old new -o new/m.txt"), 0) << err;
-    EXPECT_EQ(FileLines(ReadAll(root + "/new/m.txt")), std::vector<std::string>{"auto a.txt > a.txt"});
-    fs::remove(root + "/new/m.txt");
+    Folder("newer");
+    EXPECT_EQ(Diff("old new -o newer/m.txt"), 0) << err; // a folder beside NEW whose name begins alike
+    EXPECT_EQ(FileLines(ReadAll(root + "/newer/m.txt")), std::vector<std::string>{"auto ../new/a.txt > a.txt"});
     EXPECT_EQ(Diff("old ./new/"), 0) << err; // relative on the command line, absolute in the manifest
     EXPECT_EQ(FileLines(out), std::vector<std::string>{"auto " + fs::canonical(root).string() + "/new/a.txt > a.txt"});
     EXPECT_TRUE(Said("1 file (1 added, 0 changed)")) << err;
+}
+
+TEST_F(DiffProject, AManifestInsideAReleaseIsRefusedAndNothingIsWritten)
+{
+    // It would overwrite a file of the release, or be taken for one the next time.
+    Write("old/a.txt", "old");
+    Write("new/a.txt", "new");
+    Folder("new/sub");
+    fs::create_directory_symlink(root + "/new/sub", root + "/into-new");
+    const char* const inside[][2] = {
+        {"new/m.txt", "lies in NEW"},        {"new/a.txt", "lies in NEW"},  {"new/sub/../m.txt", "lies in NEW"},
+        {"into-new/m.txt", "lies in NEW"},   {"old/m.txt", "lies in OLD"},  {"./new/sub/m.txt", "lies in NEW"},
+    };
+    for (const auto& c : inside) {
+        EXPECT_EQ(Diff(std::string("old new -o ") + c[0]), 2) << c[0];
+        EXPECT_TRUE(Said(c[1])) << c[0] << "\n" << err;
+    }
+    EXPECT_EQ(ReadAll(root + "/new/a.txt"), "new");
+    EXPECT_FALSE(fs::exists(root + "/new/m.txt"));
+    EXPECT_FALSE(fs::exists(root + "/old/m.txt"));
+    EXPECT_EQ(Diff("old new -o new/../m.txt"), 0) << err; // beside them
+    EXPECT_EQ(FileLines(ReadAll(root + "/m.txt")), std::vector<std::string>{"auto new/a.txt > a.txt"});
 }
 
 TEST_F(DiffProject, TheManifestReadsBackWithoutWarningsAndBuilds)
