@@ -274,6 +274,8 @@ private:
             Fail(line, "the medium name '" + name + "' must be printable ASCII" + hint);
         if (std::string problem = NameProblem(name); !problem.empty())
             Fail(line, "the medium name '" + name + "' " + problem + hint);
+        if (name.size() > 255)
+            Fail(line, "the medium name '" + name + "' is longer than the 255 characters of a FAT long name" + hint);
         file.mediumName = name;
         manifest.readFiles.push_back(file);
     }
