@@ -919,6 +919,7 @@ TEST_F(BuildProject, FilesToReadLieInTheRootOfTheirDiskAsTheyAre)
     EXPECT_NE(report.str().find("\n  1:README.TXT  5,000 bytes, to read, not installed\n  2:install.txt  7 bytes, to read, not installed\n"),
               std::string::npos)
         << report.str();
+    EXPECT_NE(report.str().find("\nwrote 1 file and 2 files to read on 2 disks into "), std::string::npos) << report.str();
 
     // verify finds nothing wrong: it notes them as files the update does not use.
     VerifyOptions verify;

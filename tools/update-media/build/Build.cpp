@@ -79,7 +79,8 @@ void Report(const BuildOptions& options, const DiskGeometry& geometry, const std
                 << geometry.rootEntries << " root entries";
         out << "\n";
     }
-    out << "wrote " << Counted(sources.size(), "file", "files") << " on " << Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks")
+    out << "wrote " << Counted(sources.size(), "file", "files")
+        << (readmes.empty() ? std::string() : " and " + Counted(readmes.size(), "file to read", "files to read")) << " on " << Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks")
         << " into " << options.outDir
         << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images, label " + label + ")" : std::string())
         << "\n";
