@@ -277,6 +277,76 @@ TEST(Plan, OneFolderHasNoLimit)
 }
 
 
+// ---- files kept on a disk of their own choice ------------------------------------
+
+ReservedFile Reserved(int disk, const std::string& name, std::uint64_t size)
+{
+    return ReservedFile{disk, name, size, "m:2: "};
+}
+
+std::string PlanError(const DiskGeometry& geometry, const std::vector<FixedFile>& fixed, const std::vector<PlanInput>& inputs,
+                      const std::vector<ReservedFile>& reserved)
+{
+    try {
+        PlanDisks(geometry, fixed, inputs, NoPacking, reserved);
+    } catch (const MediaError& error) {
+        return error.message;
+    }
+    return "(no error)";
+}
+
+TEST(Plan, AReservedFileTakesItsRoomOnItsDiskFirst)
+{
+    // As large as disk 1's room: what follows goes on disk 2, whole.
+    DiskPlan plan = PlanDisks(DiskGeometry{}, Programs, {Plain("A.DAT", 100)}, NoPacking, {Reserved(1, "README.TXT", Disk1Room)});
+    EXPECT_EQ(plan.diskCount, 2);
+    EXPECT_EQ(plan.files[0][0].disk, 2);
+    EXPECT_EQ(plan.disks[0].usedBytes, FloppyBytes);
+
+    // A full disk 2 is passed over by the parts of a split file.
+    const std::vector<PlanInput> big = {Plain("BIG.DAT", Disk1Room + 1)};
+    plan = PlanDisks(DiskGeometry{}, Programs, big, NoPacking, {Reserved(2, "INSTALL.TXT", FloppyBytes)});
+    ASSERT_EQ(plan.files[0].size(), 2u);
+    EXPECT_EQ(plan.files[0][0].disk, 1);
+    EXPECT_EQ(plan.files[0][1].disk, 3);
+    EXPECT_EQ(plan.disks[1].usedBytes, FloppyBytes);
+    ExpectWholeCover(plan, big);
+
+    // A file that may not be split and does not fit beside a reserved file
+    // goes on the next disk: the disk it could not share was not empty.
+    std::vector<PlanInput> inputs = {Plain("FILL.DAT", Disk1Room), Plain("SOUND\\VOICE.DAT", FloppyBytes - 10 * ClusterSize)};
+    inputs[1].splittable = false;
+    plan = PlanDisks(DiskGeometry{}, Programs, inputs, NoPacking, {Reserved(2, "R.TXT", 20 * ClusterSize)});
+    EXPECT_EQ(plan.files[1][0].disk, 3);
+    EXPECT_EQ(plan.disks[1].usedBytes, 20 * ClusterSize);
+}
+
+TEST(Plan, AReservedFileMustFitItsDiskAndItsDiskMustBeThere)
+{
+    const std::vector<PlanInput> twoDisks = {Plain("BIG.DAT", Disk1Room + 1)};
+    struct Case {
+        std::vector<PlanInput> inputs;
+        ReservedFile reserved;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, Reserved(1, "README.TXT", Disk1Room), "(no error)"},
+        {{}, Reserved(1, "README.TXT", Disk1Room + 1),
+         "m:2: README.TXT (1,326,593 bytes) does not fit on disk 1 beside the files that disk 1 must hold"},
+        {twoDisks, Reserved(2, "INSTALL.TXT", FloppyBytes), "(no error)"},
+        {twoDisks, Reserved(2, "INSTALL.TXT", FloppyBytes + 1),
+         "m:2: INSTALL.TXT (1,457,665 bytes) does not fit on disk 2 beside the files that disk 2 must hold"},
+        {{Plain("A.DAT", 100)}, Reserved(2, "INSTALL.TXT", 1), "m:2: INSTALL.TXT is for disk 2, but the set has 1 disk"},
+        {twoDisks, Reserved(3, "INSTALL.TXT", 1), "m:2: INSTALL.TXT is for disk 3, but the set has 2 disks"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanError(DiskGeometry{}, Programs, c.inputs, {c.reserved}), c.expected) << c.reserved.name << " on disk " << c.reserved.disk;
+
+    // One folder: one disk of any size.
+    EXPECT_EQ(PlanError(DiskGeometry{0, 0}, Programs, {}, {Reserved(1, "HUGE.TXT", 100 * FloppyBytes)}), "(no error)");
+    EXPECT_EQ(PlanError(DiskGeometry{0, 0}, Programs, {}, {Reserved(2, "A.TXT", 1)}), "m:2: A.TXT is for disk 2, but the set has 1 disk");
+}
+
 // ---- update-media build --------------------------------------------------------
 
 // A strict reading of a packed file, written here from the format so that
@@ -814,6 +884,123 @@ TEST_F(BuildProject, AnImageOfAnotherFormatThanNotedIsAnError)
     EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 1);
     EXPECT_NE(problems.str().find("/out/disk1.img: error: is a 2.88M image (2,949,120 bytes), not a 1.44M one"), std::string::npos)
         << problems.str();
+}
+
+// ---- files for the user to read ----------------------------------------------
+
+// A message with the project's folder left out where it starts.
+std::string FromProject(std::string message, const std::string& root)
+{
+    if (message.compare(0, root.size() + 1, root + "/") == 0)
+        message.erase(0, root.size() + 1);
+    return message;
+}
+
+TEST_F(BuildProject, FilesToReadLieInTheRootOfTheirDiskAsTheyAre)
+{
+    const std::string readme = Text(5000); // packs well, and still lies as it is
+    Write("new/readme.txt", readme, 5);
+    Write("docs/install.txt", "install", 6);
+    Write("new/movie.avi", Random(FloppyBytes, 3), 2);
+    const std::string manifest = "no new/movie.avi > MOVIE.AVI\n"
+                                 "read new/readme.txt > README.TXT\n"
+                                 "read disk 2 docs/install.txt\n";
+    Build(manifest);
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"disk-format.txt", "disk1/Brevant.bin", "disk1/Corvell.exe", "disk1/Corvell.fix",
+                                                    "disk1/MOVIE.AVI1", "disk1/README.TXT", "disk1/disk1.fix", "disk2/MOVIE.AVI2",
+                                                    "disk2/disk2.fix", "disk2/install.txt"}));
+    EXPECT_EQ(Out("disk1/README.TXT"), readme);
+    EXPECT_EQ(Out("disk2/install.txt"), "install");
+    EXPECT_EQ(OutTime("disk1/README.TXT"), Ticks(2020, 1, 6, 12));
+    EXPECT_EQ(OutTime("disk2/install.txt"), Ticks(2020, 1, 7, 12));
+    // The info file does not name them: the engine installs nothing of them.
+    EXPECT_EQ(Out("disk1/Corvell.fix").find("README"), std::string::npos);
+    EXPECT_EQ(Out("disk1/Corvell.fix").find("install"), std::string::npos);
+    EXPECT_NE(report.str().find("\n  1:README.TXT  5,000 bytes, to read, not installed\n  2:install.txt  7 bytes, to read, not installed\n"),
+              std::string::npos)
+        << report.str();
+    EXPECT_NE(report.str().find("\nwrote 1 file and 2 files to read on 2 disks into "), std::string::npos) << report.str();
+
+    // verify finds nothing wrong: it notes them as files the update does not use.
+    VerifyOptions verify;
+    verify.dirs = {root + "/out"};
+    verify.readNote = true;
+    std::ostringstream out, problems;
+    EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 0) << problems.str();
+    const std::string said = out.str() + problems.str();
+    EXPECT_NE(said.find("/out/disk1/README.TXT is not used by the update"), std::string::npos) << said;
+    EXPECT_NE(said.find("/out/disk2/install.txt is not used by the update"), std::string::npos) << said;
+
+    // In one folder they lie beside everything else.
+    options.oneDir = true;
+    Build("no new/movie.avi > MOVIE.AVI\nread new/readme.txt > README.TXT\n", "one");
+    EXPECT_EQ(OutFiles("one"), (std::vector<std::string>{"Brevant.bin", "Corvell.exe", "Corvell.fix", "MOVIE.AVI", "README.TXT", "disk1.fix"}));
+}
+
+TEST_F(BuildProject, AFileToReadNeedsItsDiskAndRoomOnIt)
+{
+    Write("new/a.txt", "a");
+    Write("new/big.txt", Random(FloppyBytes, 9));
+    Write("new/movie.avi", Random(FloppyBytes, 3));
+    // FAT's years in the users' zone (Seoul): the last noon of 1979 is too
+    // early, the first of 1980 is not.
+    Write("new/old.txt", "old");
+    folder.SetWriteTime("C:\\proj\\new\\old.txt", Ticks(1979, 12, 31, 12));
+    Write("new/new.txt", "new");
+    folder.SetWriteTime("C:\\proj\\new\\new.txt", Ticks(1980, 1, 1, 12));
+    struct Case {
+        bool oneDir;
+        std::string manifest;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {false, "read disk 1 new/a.txt\n", "(no error)"},
+        {false, "read disk 2 new/a.txt\n", "m.txt:3: a.txt is for disk 2, but the set has 1 disk"},
+        {false, "no new/movie.avi > MOVIE.AVI\nread disk 2 new/a.txt\n", "(no error)"},
+        {false, "no new/movie.avi > MOVIE.AVI\nread disk 3 new/a.txt\n", "m.txt:4: a.txt is for disk 3, but the set has 2 disks"},
+        {true, "read disk 1 new/a.txt\n", "(no error)"},
+        {true, "read disk 2 new/a.txt\n", "m.txt:3: a.txt is for disk 2, but the set has 1 disk"},
+        {false, "read new/big.txt\n", "m.txt:3: big.txt (1,457,664 bytes) does not fit on disk 1 beside the files that disk 1 must hold"},
+        {true, "read new/big.txt\n", "(no error)"},
+        {false, "read new/none.txt\n", "m.txt:3: " + root + "/new/none.txt: no such file"},
+        {false, "read new/old.txt\n", "m.txt:3: " + root + "/new/old.txt is dated 1979-12-31"},
+        {false, "read new/new.txt\n", "(no error)"},
+    };
+    for (const Case& c : cases) {
+        options.oneDir = c.oneDir;
+        fs::remove_all(root + "/out");
+        EXPECT_EQ(FromProject(BuildError(c.manifest), root).substr(0, c.expected.size()), c.expected) << c.manifest << (c.oneDir ? " (one folder)" : "");
+    }
+}
+
+TEST_F(BuildProject, AFileToReadTakesNoNameThatAnotherFileOfItsSetHas)
+{
+    Write("new/a", "a");
+    Write("new/b", Text(6000));
+    Write("new/big", Random(FloppyBytes, 7));
+    const std::pair<std::string, std::string> cases[] = {
+        {"read new/a > Corvell.fix\n", "m.txt:3: the file to read new/a would lie on the medium as Corvell.fix, a name that the update itself uses"},
+        {"read new/a > DISK1.FIX\n", "m.txt:3: the file to read new/a would lie on the medium as DISK1.FIX, a name that the update itself uses"},
+        {"read new/a > BREVANT.BIN\n", "m.txt:3: the file to read new/a would lie on the medium as BREVANT.BIN, a name that the update itself uses"},
+        {"read new/a > DISK1.FIXED\n", "(no error)"},
+        {"yes new/b > DATA.PAK\nread new/a > data.pa_\n",
+         "m.txt:4: DATA.PAK (line 3) and the file to read new/a (line 4) would both lie on the medium as data.pa_: give one of them "
+         "another medium name, or mark one 'no' so that it is not packed"},
+        {"yes new/b > DATA.PAK\nread new/a > DATA.PAK\n", "(no error)"}, // packed, it lies as DATA.PA_
+        {"no new/b > B.TXT\nread new/a > b.txt\n", "m.txt:4: B.TXT (line 3) and the file to read new/a (line 4) would both lie on the medium as b.txt"},
+        {"no new/b > B.TXT\nread new/a > B.TX\n", "(no error)"},
+        {"read new/a > A.TXT\nread new/b > A.TXT\n", "m.txt:4: the file to read new/a (line 3) and the file to read new/b (line 4) would both"},
+        {"no new/big > X.DAT\nread new/a > X.DAT1\n", "m.txt:4: X.DAT (line 3) and the file to read new/a (line 4) would both lie on the medium as X.DAT1"},
+        {"no new/b > SUB\\B.TXT > SUB\\B.TXT\nread new/a > sub\n", "m.txt:4: sub lies where line 3 needs a folder of that name on the medium"},
+        {"no new/b > ABCDEFGHIJ.TXT\nread new/a > ABCDEF~1.TXT\n",
+         "m.txt:4: ABCDEF~1.TXT (line 4) and ABCDEFGHIJ.TXT (line 3) cannot lie side by side on a FAT disk"},
+        {"no new/b > ABCDEFGHIJ.TXT\nread new/a > ABCDEF~2.TXT\n", "(no error)"},
+    };
+    for (const auto& [manifest, expected] : cases) {
+        fs::remove_all(root + "/out");
+        EXPECT_EQ(FromProject(BuildError(manifest), root).substr(0, expected.size()), expected) << manifest;
+        EXPECT_EQ(fs::exists(root + "/out"), expected == "(no error)") << manifest;
+    }
 }
 
 // The command line itself.

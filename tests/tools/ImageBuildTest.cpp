@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -336,6 +337,129 @@ TEST_F(ImageProject, FatTimesAreTheUsersLocalTimesAndTheNoteNamesTheirZone)
         ASSERT_TRUE(ReadDiskNote(out, geometry, &zone));
         EXPECT_EQ(zone, c.zone);
     }
+}
+
+// ---- files to read and the volume label -----------------------------------------
+
+TEST_F(ImageProject, FilesToReadAreOnTheImagesOfTheirDisks)
+{
+    Write("new/movie.avi", Random(FloppyBytes, 3));
+    Write("new/readme.txt", "read me first\r\n", NewYear2020 + 86400);
+    Write("new/install.txt", "then this\r\n", NewYear2020 + 2 * 86400);
+    Manifest("no new/movie.avi > MOVIE.AVI\nread new/readme.txt > README.TXT\nread disk 2 new/install.txt > Install.txt\n");
+    ExpectImagesHoldTheFolders();
+    for (const auto& [disk, name, bytes] : {std::tuple<int, std::string, std::string>{1, "README.TXT", "read me first\r\n"},
+                                            {2, "Install.txt", "then this\r\n"}}) {
+        ScratchFolder back;
+        FloppyImage::Extract(root + "/images/disk" + std::to_string(disk) + ".img", back.Path());
+        EXPECT_EQ(Files(back.Path())[name], bytes) << name;
+    }
+}
+
+// The volume label's entries in an image's root: the label's own entry
+// last, after any long-name entries mformat wrote for it.
+std::vector<std::string> LabelEntries(const std::string& image)
+{
+    auto word = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(image[at]) | static_cast<unsigned char>(image[at + 1]) << 8); };
+    const std::size_t root = static_cast<std::size_t>(word(14) + static_cast<unsigned char>(image[16]) * word(22)) * word(11);
+    std::vector<std::string> entries; // the long-name entries since the last other entry
+    for (unsigned i = 0; i < word(17) && image[root + 32 * i] != '\0'; ++i) {
+        const unsigned char attributes = static_cast<unsigned char>(image[root + 32 * i + 11]);
+        if (attributes == 0x0F || (attributes & 0x08) != 0)
+            entries.push_back(image.substr(root + 32 * i, 11));
+        if (attributes != 0x0F && (attributes & 0x08) != 0)
+            return entries;
+        if (attributes != 0x0F)
+            entries.clear();
+    }
+    return {};
+}
+
+// A label is taken when mformat writes it into the label's one root entry
+// as it is, and refused with the reason when it would change it: cut it,
+// write it in capitals, give it a long name, or leave it out.
+TEST(ImageLabel, TakenWhenTheLabelsOneEntryHoldsItAsGiven)
+{
+    struct Case {
+        std::string label;
+        std::string refusal; // empty: taken
+        bool mformatKeepsIt;
+    };
+    const std::string classes = ": a volume label holds capitals, digits, blanks and !#$%&()-@_`{}~";
+    std::vector<Case> cases = {
+        {"ABCDEFGHIJK", "", true},
+        {"ABCDEFGHIJKL", "is 12 bytes long: a volume label holds 11", false},
+        {"A  B", "", true},
+        {" AB", "starts with a blank, which a FAT entry's name must not", true},
+        {"AB ", "ends in a blank, which the label's entry cannot keep: it is filled out with blanks", true},
+        {"", "is empty", false},
+        {"A\tB", "holds a control character" + classes, false},
+        {"A\x7F" "B", "holds a control character" + classes, true},
+        {"A\xC3\x89" "B", "holds a character outside ASCII" + classes, false}, // É: mformat writes it in code page 850
+        {"A\xEA\xB0\x80" "B", "holds a character outside ASCII" + classes, false},
+        {"AaB", "holds lower case, which mformat writes in capitals: give it in capitals", false},
+        {"AzB", "holds lower case, which mformat writes in capitals: give it in capitals", false},
+        {"abc", "holds lower case, which mformat writes in capitals: give it in capitals", false},
+    };
+    // Each character class at its edges: beside the capitals, the digits,
+    // the lower case and the blank.
+    for (const char c : std::string(" !#$%&()-09@AZ_`{}~"))
+        cases.push_back({std::string("A") + c + "B", "", true});
+    for (const char c : std::string("\"'*+,./:;<=>?[\\]^|"))
+        cases.push_back({std::string("A") + c + "B", std::string("holds '") + c + "'" + classes, false});
+    ScratchFolder work;
+    const std::string image = work.Path() + "/label.img";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.label + "'");
+        EXPECT_EQ(FloppyImage::LabelProblem(c.label), c.refusal);
+        if (c.label.empty() || c.label.size() > 11)
+            continue;
+        FloppyImage::Make(image, *FindDiskFormat("1.44M"), c.label, 1, NewYear2020);
+        const std::vector<std::string> entries = LabelEntries(ReadAll(image));
+        const bool kept = entries.size() == 1 && entries[0] == (c.label + std::string(11, ' ')).substr(0, 11);
+        EXPECT_EQ(kept, c.mformatKeepsIt) << (entries.empty() ? std::string("no label") : entries.back());
+    }
+}
+
+TEST_F(ImageProject, TheLabelGivenIsOnEveryImageAndInTheReport)
+{
+    Write("new/movie.avi", Random(FloppyBytes, 3));
+    Manifest("no new/movie.avi > MOVIE.AVI\n");
+    options.images = true;
+    options.label = "MY DISK #1";
+    options.outDir = root + "/out";
+    std::ostringstream report, warnings;
+    BuildMedia(options, report, warnings);
+    for (int disk = 1; disk <= 2; ++disk) {
+        const std::string image = ReadAll(root + "/out/disk" + std::to_string(disk) + ".img");
+        EXPECT_EQ(image.substr(43, 11), "MY DISK #1 ") << disk; // the boot sector's copy
+        EXPECT_EQ(LabelEntries(image), std::vector<std::string>{"MY DISK #1 "}) << disk;
+    }
+    EXPECT_NE(report.str().find(" (1.44M images, label MY DISK #1)\n"), std::string::npos) << report.str();
+
+    options.label = "My Disk";
+    EXPECT_EQ(BuildError("refused"), "the label 'My Disk' holds lower case, which mformat writes in capitals: give it in capitals");
+    EXPECT_FALSE(fs::exists(root + "/refused"));
+}
+
+TEST(ImageBuildCommand, TheLabelOption)
+{
+    std::string output;
+    const std::pair<const char*, const char*> refused[] = {
+        {"--label", "--label needs a value"},
+        {"--label UPDATE", "--label is the images' volume label: it goes with --images"},
+        {"--one-dir --label UPDATE", "--label is the images' volume label: it goes with --images"},
+        {"--images --label ABCDEFGHIJKL", "the label 'ABCDEFGHIJKL' is 12 bytes long: a volume label holds 11"},
+        {"--images --label Update", "the label 'Update' holds lower case"},
+    };
+    for (const auto& [arguments, said] : refused) {
+        EXPECT_EQ(RunShell(std::string(UPDATE_MEDIA) + " build m o " + arguments, &output), 2) << arguments;
+        EXPECT_NE(output.find(said), std::string::npos) << arguments << ": " << output;
+    }
+    // A good label goes on to the build, which finds no manifest.
+    EXPECT_EQ(RunShell(std::string(UPDATE_MEDIA) + " build /nonexistent/m.txt o --images --label ABCDEFGHIJK", &output), 1) << output;
+    EXPECT_EQ(RunShell(std::string(UPDATE_MEDIA) + " build --help", &output), 0);
+    EXPECT_NE(output.find("--label TEXT"), std::string::npos) << output;
 }
 
 TEST(ImageBuildCommand, TheTimeZoneOption)

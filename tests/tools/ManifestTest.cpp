@@ -171,3 +171,76 @@ TEST(Manifest, AKoreanInstallNameIsKeptInCodePage949)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ManifestReadLines, NameAFileForTheUserToReadOnItsDisk)
+{
+    const Manifest manifest = ParseManifest(std::string(Header) +
+                                                "read README.TXT\n"
+                                                "auto new/main.exe > MAIN.EXE\n"
+                                                "READ Disk 2 docs/install.txt > INSTALL.TXT\n"
+                                                "read disk 9999 /abs/notes.txt\n"
+                                                "read disk\n"             // no number: a file named disk
+                                                "read disk 12a.txt\n"     // no number either
+                                                "read diskette.txt\n"
+                                                "read docs/my notes.txt\n",
+                                            "m.txt", "base");
+    ASSERT_EQ(manifest.files.size(), 1u); // the read lines are not file lines
+    struct Expected {
+        int line;
+        int disk;
+        const char* sourcePath;
+        const char* mediumName;
+    };
+    const Expected expected[] = {
+        {3, 1, "base/README.TXT", "README.TXT"},
+        {5, 2, "base/docs/install.txt", "INSTALL.TXT"},
+        {6, 9999, "/abs/notes.txt", "notes.txt"},
+        {7, 1, "base/disk", "disk"},
+        {8, 1, "base/disk 12a.txt", "disk 12a.txt"},
+        {9, 1, "base/diskette.txt", "diskette.txt"},
+        {10, 1, "base/docs/my notes.txt", "my notes.txt"},
+    };
+    ASSERT_EQ(manifest.readFiles.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const ManifestReadFile& file = manifest.readFiles[i];
+        EXPECT_EQ(file.line, expected[i].line);
+        EXPECT_EQ(file.disk, expected[i].disk) << file.line;
+        EXPECT_EQ(file.sourcePath, expected[i].sourcePath);
+        EXPECT_EQ(file.mediumName, expected[i].mediumName);
+    }
+}
+
+TEST(ManifestReadLines, ErrorsAndTheirNearMisses)
+{
+    const std::string longest(251, 'n');
+    const std::pair<std::string, std::string> cases[] = {
+        {"read\n", "m.txt:3: a read line is 'read [disk N] FILE [> MEDIUM-NAME]'"},
+        {"read=x\n", "m.txt:3: a read line is 'read [disk N] FILE [> MEDIUM-NAME]'"},
+        {"read disk 0 a.txt\n", "m.txt:3: the disk of a read line is a number from 1 to 9999, not 0"},
+        {"read disk 1 a.txt\n", "(no error)"},
+        {"read disk 10000 a.txt\n", "m.txt:3: the disk of a read line is a number from 1 to 9999, not 10000"},
+        {"read disk 2\n", "m.txt:3: the read line names no FILE"},
+        {"read disk 2 > A.TXT\n", "m.txt:3: the read line names no FILE"},
+        {"read a.txt >\n", "m.txt:3: the MEDIUM-NAME after '>' is empty"},
+        {"read a.txt > A.TXT > B.TXT\n", "m.txt:3: too many '>': a read line is 'read [disk N] FILE [> MEDIUM-NAME]'"},
+        {"read a.txt > DOCS\\A.TXT\n", "m.txt:3: the medium name 'DOCS\\A.TXT' of a file to read must have no folder part: it lies in the disk's root"},
+        {"read a.txt > DOCS/A.TXT\n", "m.txt:3: the medium name 'DOCS/A.TXT' of a file to read must have no folder part: it lies in the disk's root"},
+        {"read a.txt > \xED\x95\x9C.TXT\n", "m.txt:3: the medium name '\xED\x95\x9C.TXT' must be printable ASCII"},
+        {"read \xED\x95\x9C.txt\n", "m.txt:3: the medium name '\xED\x95\x9C.txt' must be printable ASCII: give it one after '>'"},
+        {"read a.txt > A\tB.TXT\n", "m.txt:3: the medium name 'A\tB.TXT' must be printable ASCII"},
+        {"read a.txt > A?.TXT\n", "m.txt:3: the medium name 'A?.TXT' holds '?', which a file name cannot hold or the info file would misread"},
+        {"read a.txt > CON.TXT\n", "m.txt:3: the medium name 'CON.TXT' names a device ('CON.TXT')"},
+        {"read a.txt > CONS.TXT\n", "(no error)"},
+        {"read a.txt > A.TXT.\n", "m.txt:3: the medium name 'A.TXT.' has a part that ends in a dot or a blank"},
+        {"read docs/\n", "m.txt:3: the medium name '' is empty: give it one after '>'"},
+        {"read a.txt > " + longest + ".TXT\n", "(no error)"},
+        {"read a.txt > " + longest + "n.TXT\n",
+         "m.txt:3: the medium name '" + longest + "n.TXT' is longer than the 255 characters of a FAT long name"},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(ErrorOf(Header + line), expected) << line;
+}
+
+} // namespace

@@ -8,12 +8,14 @@
 #include "tools/update-media/base/Progress.h"
 #include "tools/update-media/build/MediumNameBook.h"
 #include "tools/update-media/build/OutputFolder.h"
+#include "tools/update-media/build/ReadmeFile.h"
 #include "tools/update-media/build/SetPlan.h"
 #include "tools/update-media/build/SetWriter.h"
 #include "tools/update-media/build/ShippingProgram.h"
 #include "tools/update-media/build/SourceFile.h"
 #include "tools/update-media/format/DiskFormat.h"
 #include "tools/update-media/format/FatTime.h"
+#include "tools/update-media/image/FloppyImage.h"
 #include "tools/update-media/manifest/InstallFolders.h"
 #include "tools/update-media/manifest/Manifest.h"
 
@@ -48,8 +50,8 @@ std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry
 }
 
 // What lies on which disk.
-void Report(const BuildOptions& options, const DiskGeometry& geometry, const std::vector<SourceFile>& sources, const DiskPlan& plan,
-            std::ostream& out)
+void Report(const BuildOptions& options, const DiskGeometry& geometry, const std::vector<SourceFile>& sources,
+            const std::vector<ReadmeFile>& readmes, const DiskPlan& plan, const std::string& label, std::ostream& out)
 {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const SourceFile& source = sources[i];
@@ -65,6 +67,9 @@ void Report(const BuildOptions& options, const DiskGeometry& geometry, const std
             out << ", in " << Counted(plan.files[i].size(), "part", "parts");
         out << "\n";
     }
+    for (const ReadmeFile& readme : readmes)
+        out << "  " << readme.file->disk << ":" << readme.file->mediumName << "  " << Counted(readme.data.size(), "byte", "bytes")
+            << ", to read, not installed\n";
     for (int disk = 1; disk <= plan.diskCount; ++disk) {
         const DiskUsage& usage = plan.disks[static_cast<std::size_t>(disk - 1)];
         out << (options.oneDir ? "disk " : "disk") << disk << (options.oneDir ? "" : options.images ? ".img" : "/") << ": "
@@ -74,9 +79,10 @@ void Report(const BuildOptions& options, const DiskGeometry& geometry, const std
                 << geometry.rootEntries << " root entries";
         out << "\n";
     }
-    out << "wrote " << Counted(sources.size(), "file", "files") << " on " << Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks")
+    out << "wrote " << Counted(sources.size(), "file", "files")
+        << (readmes.empty() ? std::string() : " and " + Counted(readmes.size(), "file to read", "files to read")) << " on " << Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks")
         << " into " << options.outDir
-        << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images)" : std::string())
+        << (options.oneDir ? std::string(" (one folder)") : options.images ? " (" + std::string(FormatOf(geometry)->name) + " images, label " + label + ")" : std::string())
         << "\n";
     if (!options.oneDir)
         out << "planned for " << DescribeGeometry(geometry) << ", noted in " << DiskNoteName << "\n";
@@ -86,6 +92,8 @@ void Report(const BuildOptions& options, const DiskGeometry& geometry, const std
 
 void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& warnings)
 {
+    if (const std::string problem = FloppyImage::LabelProblem(options.label); !options.label.empty() && !problem.empty())
+        throw MediaError("the label '%s' %s", options.label.c_str(), problem.c_str());
     const Manifest manifest = ReadManifest(options.manifest);
     for (const std::string& warning : manifest.warnings)
         warnings << warning << "\n";
@@ -101,23 +109,31 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
     const DiskGeometry geometry = options.oneDir && !options.diskSizeGiven ? DiskGeometry{0, 0} : options.geometry;
     Progress progress;
     const std::vector<SourceFile> sources = ReadSources(manifest, geometry, zone, progress, warnings);
+    std::vector<ReadmeFile> readmes;
+    for (const ManifestReadFile& file : manifest.readFiles)
+        readmes.emplace_back(file, Where(manifest.name, file.line), zone);
     {
         MediumNameBook book;
         for (const SourceFile& source : sources)
             book.Add(source.mediumName, source);
     }
-    const SetPlan plan(manifest, sources, launcher, engine, geometry, progress);
+    const SetPlan plan(manifest, sources, readmes, launcher, engine, geometry, progress);
     {
         MediumNameBook book;
         for (std::size_t i = 0; i < sources.size(); ++i)
             for (const PlacedPart& part : plan.disks.files[i])
                 book.Add(part.mediumName, sources[i]);
+        for (const ReadmeFile& readme : readmes)
+            book.Add(readme);
         book.CheckShortNames();
     }
 
     HostTime newest = std::max(launcher.time, engine.time);
     for (const SourceFile& source : sources)
         newest = std::max(newest, source.time);
-    SetWriter(options, geometry, zone, progress).Write(plan, sources, launcher, engine, manifest.appName.text, newest);
-    Report(options, geometry, sources, plan.disks, out);
+    for (const ReadmeFile& readme : readmes)
+        newest = std::max(newest, readme.time);
+    const std::string label = options.label.empty() ? FloppyImage::Label(manifest.appName.text) : options.label;
+    SetWriter(options, geometry, zone, progress).Write(plan, sources, readmes, launcher, engine, label, newest);
+    Report(options, geometry, sources, readmes, plan.disks, label, out);
 }

@@ -19,6 +19,7 @@ struct BuildOptions {
     bool oneDir = false;              // everything in outDir itself
     bool diskSizeGiven = false;       // with oneDir: lay disks out all the same
     bool images = false;              // disk1.img, disk2.img, ... (a format of DiskFormat.h) in place of folders
+    std::string label;                // the images' volume label; empty: made from APPNAME
     std::vector<std::string> programDirs; // where Corvell.exe and Brevant.bin are found
     std::string timeZone = TimeZone::UsersDefault; // the users' zone: the images' times are its local times
 };

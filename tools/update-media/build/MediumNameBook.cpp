@@ -24,34 +24,45 @@ bool IsReservedName(const std::string& upper)
 
 void MediumNameBook::Add(const std::string& name, const SourceFile& source)
 {
+    Add(name, Owner{source.where, source.file->line, Cp949ToUtf8(source.file->installName), source.mediumName, source.packed});
+}
+
+void MediumNameBook::Add(const ReadmeFile& readme)
+{
+    Add(readme.file->mediumName,
+        Owner{readme.where, readme.file->line, "the file to read " + readme.file->writtenPath, readme.file->mediumName, false});
+}
+
+void MediumNameBook::Add(const std::string& name, const Owner& owner)
+{
     const std::string upper = UpperAscii(name);
     if (IsReservedName(upper))
         throw MediaError("%s%s would lie on the medium as %s, a name that the update itself uses: give it another medium name",
-                         source.where.c_str(), Cp949ToUtf8(source.file->installName).c_str(), name.c_str());
+                         owner.where.c_str(), owner.shown.c_str(), name.c_str());
     if (auto it = names.find(upper); it != names.end())
-        Collide(name, *it->second.source, source);
-    names[upper] = Entry{name, &source};
-    CheckFolderSpelling(name, source);
+        Collide(name, it->second.owner, owner);
+    names[upper] = Entry{name, owner};
+    CheckFolderSpelling(name, owner);
     if (auto it = folders.find(upper); it != folders.end())
-        throw MediaError("%s%s lies where line %d needs a folder of that name on the medium", source.where.c_str(), name.c_str(),
-                         it->second.source->file->line);
+        throw MediaError("%s%s lies where line %d needs a folder of that name on the medium", owner.where.c_str(), name.c_str(),
+                         it->second.owner.line);
     for (const auto& folder : folders)
         if (auto it = names.find(folder.first); it != names.end())
-            throw MediaError("%sthe folder %s on the medium is also the name of the file on line %d", folder.second.source->where.c_str(),
-                             folder.first.c_str(), it->second.source->file->line);
+            throw MediaError("%sthe folder %s on the medium is also the name of the file on line %d", folder.second.owner.where.c_str(),
+                             folder.first.c_str(), it->second.owner.line);
 }
 
 // A FAT disk holds one folder for names that differ in case alone.
-void MediumNameBook::CheckFolderSpelling(const std::string& name, const SourceFile& source)
+void MediumNameBook::CheckFolderSpelling(const std::string& name, const Owner& owner)
 {
     for (auto slash = name.find('\\'); slash != std::string::npos; slash = name.find('\\', slash + 1)) {
         const std::string folder = name.substr(0, slash);
-        const auto [it, added] = folders.emplace(UpperAscii(folder), Entry{folder, &source});
+        const auto [it, added] = folders.emplace(UpperAscii(folder), Entry{folder, owner});
         if (!added && it->second.path != folder)
             throw MediaError("%s%s (line %d) and %s (line %d) write one folder in two ways, %s and %s: a FAT disk holds one folder "
                              "for both, as names compare without regard to case; write the folder alike in both",
-                             source.where.c_str(), name.c_str(), source.file->line, it->second.source->mediumName.c_str(),
-                             it->second.source->file->line, folder.c_str(), it->second.path.c_str());
+                             owner.where.c_str(), name.c_str(), owner.line, it->second.owner.mediumName.c_str(),
+                             it->second.owner.line, folder.c_str(), it->second.path.c_str());
     }
 }
 
@@ -59,15 +70,15 @@ void MediumNameBook::CheckShortNames() const
 {
     // Every file and folder, by the folder it lies in.
     std::map<std::string, std::map<std::string, Entry>> entriesIn; // folder in capitals -> name in capitals -> entry
-    auto add = [&](const std::string& path, const SourceFile* source) {
+    auto add = [&](const std::string& path, const Owner& owner) {
         const auto slash = path.rfind('\\');
         const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
-        entriesIn[UpperAscii(parent)].emplace(UpperAscii(path), Entry{path, source});
+        entriesIn[UpperAscii(parent)].emplace(UpperAscii(path), Entry{path, owner});
     };
     for (const auto& [upper, name] : names)
-        add(name.path, name.source);
+        add(name.path, name.owner);
     for (const auto& [upper, folder] : folders)
-        add(folder.path, folder.source);
+        add(folder.path, folder.owner);
 
     for (const auto& [parent, entries] : entriesIn) {
         // The short names that the long names take, each the first that no
@@ -91,21 +102,20 @@ void MediumNameBook::CheckShortNames() const
             if (it == taken.end())
                 continue;
             const Entry& other = *it->second;
-            const SourceFile& later = entry.source->file->line > other.source->file->line ? *entry.source : *other.source;
+            const Owner& later = entry.owner.line > other.owner.line ? entry.owner : other.owner;
             throw MediaError("%s%s (line %d) and %s (line %d) cannot lie side by side on a FAT disk: mtools gives %s the short name %s; "
                              "give one of them another medium name",
-                             later.where.c_str(), entry.path.c_str(), entry.source->file->line, other.path.c_str(), other.source->file->line,
+                             later.where.c_str(), entry.path.c_str(), entry.owner.line, other.path.c_str(), other.owner.line,
                              other.path.c_str(), it->first.c_str());
         }
     }
 }
 
-void MediumNameBook::Collide(const std::string& name, const SourceFile& first, const SourceFile& second)
+void MediumNameBook::Collide(const std::string& name, const Owner& first, const Owner& second)
 {
     std::string hint = "give one of them another medium name";
     if (first.packed || second.packed)
         hint += ", or mark one 'no' so that it is not packed";
-    throw MediaError("%s%s (line %d) and %s (line %d) would both lie on the medium as %s: %s", second.where.c_str(),
-                     Cp949ToUtf8(first.file->installName).c_str(), first.file->line, Cp949ToUtf8(second.file->installName).c_str(),
-                     second.file->line, name.c_str(), hint.c_str());
+    throw MediaError("%s%s (line %d) and %s (line %d) would both lie on the medium as %s: %s", second.where.c_str(), first.shown.c_str(),
+                     first.line, second.shown.c_str(), second.line, name.c_str(), hint.c_str());
 }

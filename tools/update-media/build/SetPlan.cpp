@@ -13,9 +13,12 @@ constexpr std::size_t MaxInfoLine = 259;
 
 } // namespace
 
-SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& sources, const ShippingProgram& launcher,
-                 const ShippingProgram& engine, const DiskGeometry& geometry, Progress& progress)
+SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& sources, const std::vector<ReadmeFile>& readmes,
+                 const ShippingProgram& launcher, const ShippingProgram& engine, const DiskGeometry& geometry, Progress& progress)
 {
+    std::vector<ReservedFile> reserved;
+    for (const ReadmeFile& readme : readmes)
+        reserved.push_back(ReservedFile{readme.file->disk, readme.file->mediumName, readme.data.size(), readme.where});
     std::vector<PlanInput> inputs;
     for (const SourceFile& source : sources) {
         PlanInput input;
@@ -42,7 +45,7 @@ SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& source
     std::uint64_t infoRoom = InfoText(manifest, sources, onDisk1).size();
     for (;;) {
         const std::vector<FixedFile> fixed = {{launcher.name, launcher.data.size()}, {engine.name, engine.data.size()}, {InfoName, infoRoom}};
-        disks = PlanDisks(geometry, fixed, inputs, packedSize);
+        disks = PlanDisks(geometry, fixed, inputs, packedSize, reserved);
         info = InfoText(manifest, sources, disks.files);
         if (geometry.ClustersOf(info.size()) <= geometry.ClustersOf(infoRoom))
             break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/update-media/base/Progress.h"
+#include "tools/update-media/build/ReadmeFile.h"
 #include "tools/update-media/build/ShippingProgram.h"
 #include "tools/update-media/build/SourceFile.h"
 #include "tools/update-media/format/DiskPlan.h"
@@ -15,10 +16,12 @@
 
 class SetPlan {
 public:
-    // Raises MediaError (naming the manifest's line) when a file does not
-    // fit or its line in the info file would be too long.
-    SetPlan(const Manifest& manifest, const std::vector<SourceFile>& sources, const ShippingProgram& launcher, const ShippingProgram& engine,
-            const DiskGeometry& geometry, Progress& progress);
+    // The files to read keep their room on their disks. Raises MediaError
+    // (naming the manifest's line) when a file does not fit, a file to read
+    // is for a disk the set does not have, or a line in the info file would
+    // be too long.
+    SetPlan(const Manifest& manifest, const std::vector<SourceFile>& sources, const std::vector<ReadmeFile>& readmes,
+            const ShippingProgram& launcher, const ShippingProgram& engine, const DiskGeometry& geometry, Progress& progress);
 
     DiskPlan disks;
     std::string info; // the info file, in code page 949, with CR LF line ends

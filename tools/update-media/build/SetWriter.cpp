@@ -45,8 +45,8 @@ std::string SetWriter::FolderOf(const std::string& root, int disk) const
     return options.oneDir ? root : root + "/disk" + std::to_string(disk);
 }
 
-void SetWriter::Write(const SetPlan& plan, const std::vector<SourceFile>& sources, const ShippingProgram& launcher,
-                      const ShippingProgram& engine, const std::string& appName, const HostTime& newest)
+void SetWriter::Write(const SetPlan& plan, const std::vector<SourceFile>& sources, const std::vector<ReadmeFile>& readmes,
+                      const ShippingProgram& launcher, const ShippingProgram& engine, const std::string& label, const HostTime& newest)
 {
     // Written into a work folder, put in place when all went well.
     OutputFolder output(options.outDir);
@@ -56,11 +56,11 @@ void SetWriter::Write(const SetPlan& plan, const std::vector<SourceFile>& source
     if (options.images)
         staging = std::make_unique<ScratchFolder>(outDir);
     const std::string root = staging ? staging->Path() : outDir;
-    WriteFolders(root, plan, sources, launcher, engine, newest);
+    WriteFolders(root, plan, sources, readmes, launcher, engine, newest);
     Verify(root, false, output);
     if (staging) {
         try {
-            MakeImages(outDir, root, plan.disks.diskCount, appName, newest);
+            MakeImages(outDir, root, plan.disks.diskCount, label, newest);
         } catch (const MediaError& error) {
             throw MediaError("%s", output.Shown(error.message).c_str());
         }
@@ -73,7 +73,8 @@ void SetWriter::Write(const SetPlan& plan, const std::vector<SourceFile>& source
 }
 
 void SetWriter::WriteFolders(const std::string& root, const SetPlan& plan, const std::vector<SourceFile>& sources,
-                             const ShippingProgram& launcher, const ShippingProgram& engine, const HostTime& newest)
+                             const std::vector<ReadmeFile>& readmes, const ShippingProgram& launcher, const ShippingProgram& engine,
+                             const HostTime& newest)
 {
     // The markers and the info file carry the newest source's time, so
     // that the same input always gives the same media.
@@ -84,6 +85,8 @@ void SetWriter::WriteFolders(const std::string& root, const SetPlan& plan, const
     WriteFile(FolderOf(root, 1), launcher.name, launcher.data, launcher.time);
     WriteFile(FolderOf(root, 1), engine.name, engine.data, engine.time);
     WriteFile(FolderOf(root, 1), SetPlan::InfoName, plan.info, newest);
+    for (const ReadmeFile& readme : readmes)
+        WriteFile(FolderOf(root, readme.file->disk), readme.file->mediumName, readme.data, readme.time);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::vector<PlacedPart>& parts = plan.disks.files[i];
         for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -95,11 +98,10 @@ void SetWriter::WriteFolders(const std::string& root, const SetPlan& plan, const
     progress.Clear();
 }
 
-void SetWriter::MakeImages(const std::string& outDir, const std::string& root, int diskCount, const std::string& appName,
+void SetWriter::MakeImages(const std::string& outDir, const std::string& root, int diskCount, const std::string& label,
                            const HostTime& newest)
 {
     const DiskFormat& format = *FormatOf(geometry);
-    const std::string label = FloppyImage::Label(appName);
     for (int disk = 1; disk <= diskCount; ++disk) {
         progress.Show("making disk" + std::to_string(disk) + ".img");
         const std::string image = outDir + "/disk" + std::to_string(disk) + ".img";

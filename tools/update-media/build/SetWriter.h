@@ -13,6 +13,7 @@
 #include "tools/update-media/base/Progress.h"
 #include "tools/update-media/build/Build.h"
 #include "tools/update-media/build/OutputFolder.h"
+#include "tools/update-media/build/ReadmeFile.h"
 #include "tools/update-media/build/SetPlan.h"
 #include "tools/update-media/build/ShippingProgram.h"
 #include "tools/update-media/build/SourceFile.h"
@@ -22,16 +23,18 @@ class SetWriter {
 public:
     SetWriter(const BuildOptions& options, const DiskGeometry& geometry, const TimeZone& zone, Progress& progress);
 
-    // newest: the time of the markers, the info file and the images' labels
-    // and folders. Raises MediaError; OUTDIR is then as it was found.
-    void Write(const SetPlan& plan, const std::vector<SourceFile>& sources, const ShippingProgram& launcher, const ShippingProgram& engine,
-               const std::string& appName, const HostTime& newest);
+    // label: the images' volume label. newest: the time of the markers, the
+    // info file and the images' labels and folders. Raises MediaError;
+    // OUTDIR is then as it was found.
+    void Write(const SetPlan& plan, const std::vector<SourceFile>& sources, const std::vector<ReadmeFile>& readmes,
+               const ShippingProgram& launcher, const ShippingProgram& engine, const std::string& label, const HostTime& newest);
 
 private:
     std::string FolderOf(const std::string& root, int disk) const;
-    void WriteFolders(const std::string& root, const SetPlan& plan, const std::vector<SourceFile>& sources, const ShippingProgram& launcher,
-                      const ShippingProgram& engine, const HostTime& newest);
-    void MakeImages(const std::string& outDir, const std::string& root, int diskCount, const std::string& appName,
+    void WriteFolders(const std::string& root, const SetPlan& plan, const std::vector<SourceFile>& sources,
+                      const std::vector<ReadmeFile>& readmes, const ShippingProgram& launcher, const ShippingProgram& engine,
+                      const HostTime& newest);
+    void MakeImages(const std::string& outDir, const std::string& root, int diskCount, const std::string& label,
                     const HostTime& newest);
     // Raises MediaError, naming OUTDIR, when what was written to folder
     // does not pass verify: a fault of the tool itself.

@@ -11,12 +11,14 @@
 #include "tools/update-media/commands/Commands.h"
 #include "tools/update-media/commands/MakersGuide.h"
 #include "tools/update-media/format/DiskFormat.h"
+#include "tools/update-media/image/FloppyImage.h"
 
 namespace {
 
 const char* const BuildUsage =
     "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
-    "                          [--images | --one-dir] [--programs DIR]... [--time-zone ZONE]\n"
+    "                          [--images [--label TEXT] | --one-dir] [--programs DIR]...\n"
+    "                          [--time-zone ZONE]\n"
     "\n"
     "Makes update media from a manifest: OUTDIR/disk1, disk2, ... each fitting a\n"
     "disk, with its marker disk<N>.fix, the files (packed where the manifest asks,\n"
@@ -36,6 +38,9 @@ const char* const BuildUsage =
     "  --images            each disk as a FAT12 floppy image OUTDIR/disk<N>.img\n"
     "                      of the --disk format, made with mtools (mformat,\n"
     "                      mcopy); the volume label is APPNAME (or UPDATE)\n"
+    "  --label TEXT        with --images: the volume label of every image, as\n"
+    "                      given: up to 11 of capitals, digits, blanks (not\n"
+    "                      first or last) and !#$%%&()-@_`{}~\n"
     "  --one-dir           everything in OUTDIR itself, as one disk of any size\n"
     "                      (with --disk-size: those disks, all in one folder)\n"
     "  --programs DIR      where Corvell.exe and Brevant.bin are, directly or in\n"
@@ -62,7 +67,8 @@ int Usage(const char* problem)
 {
     std::fprintf(stderr, "update-media build: %s\n", problem);
     std::fprintf(stderr, "usage: update-media build MANIFEST OUTDIR [--disk FORMAT | --disk-size BYTES] [--root-entries N]\n"
-                         "                          [--images | --one-dir] [--programs DIR]... [--time-zone ZONE]\n");
+                         "                          [--images [--label TEXT] | --one-dir] [--programs DIR]...\n"
+                         "                          [--time-zone ZONE]\n");
     return 2;
 }
 
@@ -70,7 +76,7 @@ int RunBuild(const std::vector<std::string>& args)
 {
     BuildOptions options;
     std::vector<std::string> positional;
-    bool formatGiven = false, rootEntriesGiven = false;
+    bool formatGiven = false, rootEntriesGiven = false, labelGiven = false;
     int rootEntries = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -90,6 +96,11 @@ int RunBuild(const std::vector<std::string>& args)
                 return Usage(("--disk takes " + DiskFormatNames() + ", not '" + args[i] + "'").c_str());
             options.geometry = format->geometry;
             formatGiven = true;
+        } else if (arg == "--label") {
+            if (i + 1 == args.size())
+                return Usage("--label needs a value");
+            options.label = args[++i];
+            labelGiven = true;
         } else if (arg == "--disk-size" || arg == "--root-entries" || arg == "--programs" || arg == "--time-zone") {
             if (i + 1 == args.size())
                 return Usage((arg + " needs a value").c_str());
@@ -138,6 +149,10 @@ int RunBuild(const std::vector<std::string>& args)
         return Usage(("--images makes images of the floppy formats " + DiskFormatNames() +
                       " as they are: give --disk, without --disk-size or --root-entries")
                          .c_str());
+    if (labelGiven && !options.images)
+        return Usage("--label is the images' volume label: it goes with --images");
+    if (const std::string problem = FloppyImage::LabelProblem(options.label); labelGiven && !problem.empty())
+        return Usage(("the label '" + options.label + "' " + problem).c_str());
     options.manifest = positional[0];
     options.outDir = positional[1];
     try {

@@ -143,8 +143,9 @@ namespace {
 
 class Planner {
 public:
-    Planner(const DiskGeometry& geometry, const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize)
-        : geometry(geometry), inputs(inputs), packedSize(packedSize)
+    Planner(const DiskGeometry& geometry, const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize,
+            const std::vector<ReservedFile>& reserved)
+        : geometry(geometry), inputs(inputs), packedSize(packedSize), reserved(reserved)
     {
     }
 
@@ -158,9 +159,14 @@ public:
             disks.back().Add(file.name, file.size);
             fresh = false;
         }
+        Reserve();
         for (std::size_t i = 0; i < inputs.size(); ++i)
             plan.files.push_back(Place(i));
         plan.diskCount = static_cast<int>(disks.size());
+        for (const ReservedFile& file : reserved)
+            if (file.disk > plan.diskCount)
+                throw MediaError("%s%s is for disk %d, but the set has %s", file.where.c_str(), file.name.c_str(), file.disk,
+                                 Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks").c_str());
         for (const FatDisk& disk : disks)
             plan.disks.push_back(DiskUsage{disk.UsedBytes(), disk.RootEntriesUsed()});
         return plan;
@@ -174,6 +180,23 @@ private:
         disks.emplace_back(geometry);
         disks.back().Add(MarkerName(Disk()), 0);
         fresh = true;
+        if (Disk() > 1)
+            Reserve();
+    }
+
+    // The reserved files of the newest disk. A disk that holds one is not
+    // fresh: a file that does not fit beside it may still fit the next.
+    void Reserve()
+    {
+        for (const ReservedFile& file : reserved) {
+            if (file.disk != Disk())
+                continue;
+            if (!disks.back().Fits(file.name, file.size))
+                throw MediaError("%s%s (%s) does not fit on disk %d beside the files that disk %d must hold", file.where.c_str(),
+                                 file.name.c_str(), Counted(file.size, "byte", "bytes").c_str(), file.disk, file.disk);
+            disks.back().Add(file.name, file.size);
+            fresh = false;
+        }
     }
 
     [[noreturn]] void Fail(const PlanInput& input, const std::string& what) const
@@ -288,6 +311,7 @@ private:
     DiskGeometry geometry;
     const std::vector<PlanInput>& inputs;
     const PackedSizeFunction& packedSize;
+    const std::vector<ReservedFile>& reserved;
     std::vector<FatDisk> disks;
     bool fresh = true;
     DiskPlan plan;
@@ -296,7 +320,8 @@ private:
 } // namespace
 
 DiskPlan PlanDisks(const DiskGeometry& geometry, const std::vector<FixedFile>& disk1Files,
-                   const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize)
+                   const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize,
+                   const std::vector<ReservedFile>& reserved)
 {
-    return Planner(geometry, inputs, packedSize).Run(disk1Files);
+    return Planner(geometry, inputs, packedSize, reserved).Run(disk1Files);
 }

@@ -95,6 +95,15 @@ struct FixedFile {
     std::uint64_t size = 0;
 };
 
+// A file that must lie on a given disk, in its root, whole (a file for the
+// user to read): its room is kept on that disk before the inputs are laid out.
+struct ReservedFile {
+    int disk = 1;
+    std::string name;
+    std::uint64_t size = 0;
+    std::string where; // prefix of messages about it ("manifest:7: ")
+};
+
 struct PlacedPart {
     int disk = 0;
     std::string mediumName;
@@ -122,7 +131,11 @@ using PackedSizeFunction = std::function<std::uint64_t(std::size_t input, std::u
 // whole; otherwise, when it may be split, cut so that its first part fills
 // the space left and the rest goes on the next disks; otherwise on the next
 // disk. Every disk holds its marker; disk 1 holds the fixed files first.
+// Every disk holds the reserved files of its number, after the fixed files.
 // Raises MediaError (with the input's where) when a file needs more than 19
-// parts or does not fit an empty disk and may not be split.
+// parts or does not fit an empty disk and may not be split; (with the
+// reserved file's where) when a reserved file does not fit beside what its
+// disk must hold, or its disk is beyond the disks the inputs take.
 DiskPlan PlanDisks(const DiskGeometry& geometry, const std::vector<FixedFile>& disk1Files,
-                   const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize);
+                   const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize,
+                   const std::vector<ReservedFile>& reserved = {});

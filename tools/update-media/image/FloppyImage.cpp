@@ -186,6 +186,41 @@ void FloppyImage::Extract(const std::string& image, const std::string& folder, c
     throw MediaError("%smcopy failed to read it: %s", Where(image).c_str(), words.empty() ? "it gave no reason" : words.c_str());
 }
 
+namespace {
+
+// The characters mformat writes into a label's one entry as they are.
+bool KeptInLabel(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::string(" !#$%&()-@_`{}~").find(c) != std::string::npos;
+}
+
+} // namespace
+
+std::string FloppyImage::LabelProblem(const std::string& label)
+{
+    if (label.empty())
+        return "is empty";
+    if (label.size() > 11)
+        return "is " + std::to_string(label.size()) + " bytes long: a volume label holds 11";
+    const std::string holds = ": a volume label holds capitals, digits, blanks and !#$%&()-@_`{}~";
+    for (char c : label) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte > 0x7F)
+            return "holds a character outside ASCII" + holds;
+        if (byte < 0x20 || byte == 0x7F)
+            return "holds a control character" + holds;
+        if (c >= 'a' && c <= 'z')
+            return "holds lower case, which mformat writes in capitals: give it in capitals";
+        if (!KeptInLabel(c))
+            return std::string("holds '") + c + "'" + holds;
+    }
+    if (label.front() == ' ')
+        return "starts with a blank, which a FAT entry's name must not";
+    if (label.back() == ' ')
+        return "ends in a blank, which the label's entry cannot keep: it is filled out with blanks";
+    return std::string();
+}
+
 std::string FloppyImage::Label(const std::string& appName)
 {
     if (!IsPrintableAscii(appName))
@@ -194,9 +229,8 @@ std::string FloppyImage::Label(const std::string& appName)
     // The characters mformat writes into a label's one entry as they are;
     // it gives any other (the apostrophe and '^' among them) a long name,
     // a second root entry that the planner does not count.
-    const std::string allowed = " !#$%&()-@_`{}~";
     for (char& c : label)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || allowed.find(c) != std::string::npos))
+        if (!KeptInLabel(c))
             c = '_';
     const auto first = label.find_first_not_of(' ');
     if (first == std::string::npos)

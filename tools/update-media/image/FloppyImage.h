@@ -31,4 +31,10 @@ public:
     // character that mformat would not keep in the label's one root entry
     // becomes '_'); "UPDATE" otherwise.
     static std::string Label(const std::string& appName);
+    // Why the images could not hold a label given by hand as it is (empty
+    // when they can): mformat writes a label of up to 11 characters of
+    // capitals, digits, blanks and !#$%&()-@_`{}~ into its one root entry;
+    // it cuts a longer one, writes lower case as capitals, gives any other
+    // character a long name (a second entry) or drops the label.
+    static std::string LabelProblem(const std::string& label);
 };

@@ -120,6 +120,12 @@ private:
             FileLine(word, Trim(text.substr(wordEnd)), line);
             return;
         }
+        if (SameWord(word, "read")) {
+            if (wordEnd == std::string::npos || text[wordEnd] == '=')
+                Fail(line, "a read line is 'read [disk N] FILE [> MEDIUM-NAME]'");
+            ReadLine(Trim(text.substr(wordEnd)), line);
+            return;
+        }
         const auto equals = text.find('=');
         if (equals == std::string::npos)
             Fail(line, "expected 'KEY = VALUE' or a file line 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]'");
@@ -230,6 +236,48 @@ private:
             Fail(0, "APPNAME is missing: the engine shows it in every question");
         if (!manifest.registry.Given())
             Fail(0, "REGISTRY is missing: without it the engine finds no installation");
+    }
+
+    // read [disk N] FILE [> MEDIUM-NAME]: a file for the user to read,
+    // in the root of its disk as it is.
+    void ReadLine(const std::string& rest, int line)
+    {
+        ManifestReadFile file;
+        file.line = line;
+        std::string path = rest;
+        const auto wordEnd = rest.find_first_of(" \t");
+        if (wordEnd != std::string::npos && SameWord(rest.substr(0, wordEnd), "disk")) {
+            const std::string after = Trim(rest.substr(wordEnd));
+            const std::string number = after.substr(0, after.find_first_of(" \t>"));
+            if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+                if (number.size() > 4 || std::stoi(number) == 0)
+                    Fail(line, "the disk of a read line is a number from 1 to 9999, not " + number);
+                file.disk = std::stoi(number);
+                path = Trim(after.substr(number.size()));
+            }
+        }
+        const std::vector<std::string> fields = SplitAtArrow(path);
+        if (fields.size() > 2)
+            Fail(line, "too many '>': a read line is 'read [disk N] FILE [> MEDIUM-NAME]'");
+        if (fields[0].empty())
+            Fail(line, "the read line names no FILE");
+        if (fields.size() > 1 && fields[1].empty())
+            Fail(line, "the MEDIUM-NAME after '>' is empty");
+        file.writtenPath = fields[0];
+        file.sourcePath = IsAbsoluteHostPath(fields[0]) || baseDir.empty() ? fields[0] : baseDir + "/" + fields[0];
+        const bool given = fields.size() > 1;
+        const std::string name = given ? fields[1] : LastPart(fields[0]);
+        const std::string hint = given ? std::string() : ": give it one after '>'";
+        if (name.find_first_of("\\/") != std::string::npos)
+            Fail(line, "the medium name '" + name + "' of a file to read must have no folder part: it lies in the disk's root");
+        if (!IsPrintableAscii(name))
+            Fail(line, "the medium name '" + name + "' must be printable ASCII" + hint);
+        if (std::string problem = NameProblem(name); !problem.empty())
+            Fail(line, "the medium name '" + name + "' " + problem + hint);
+        if (name.size() > 255)
+            Fail(line, "the medium name '" + name + "' is longer than the 255 characters of a FAT long name" + hint);
+        file.mediumName = name;
+        manifest.readFiles.push_back(file);
     }
 
     Manifest manifest;

@@ -14,6 +14,11 @@
 // computer, relative to the manifest's folder; INSTALL-NAME the name in the
 // install directory (default: FILE's own name); MEDIUM-NAME the file's
 // name on the medium before packing (default: INSTALL-NAME's last part).
+//
+// A read line, read [disk N] FILE [> MEDIUM-NAME], puts a file for the user
+// to read (a README.TXT) in the root of disk N (default 1) as it is, under
+// MEDIUM-NAME (default: FILE's last part). The info file does not name it,
+// so the engine never installs it.
 // docs/makers-guide.md describes it in full.
 #pragma once
 
@@ -37,6 +42,14 @@ struct ManifestFile {
     std::string mediumName;  // printable ASCII, backslashes; empty for the default
 };
 
+struct ManifestReadFile {
+    int line = 0;
+    int disk = 1;
+    std::string sourcePath;  // host path (UTF-8), the manifest's folder prefixed when relative
+    std::string writtenPath; // FILE as the line writes it
+    std::string mediumName;  // printable ASCII, no folder
+};
+
 struct Manifest {
     static constexpr int MaxFiles = 512;
 
@@ -46,6 +59,7 @@ struct Manifest {
     ManifestValue zelvanRegistry;
     ManifestValue mode;
     std::vector<ManifestFile> files;
+    std::vector<ManifestReadFile> readFiles;
     // What the maker likely did not mean, each "FILE:LINE: warning: ...".
     std::vector<std::string> warnings;
 };
