@@ -677,6 +677,10 @@ TEST_F(BuildProject, MadeNamesStayWhenLinesComeAndNeverMeetAMakersName)
         EXPECT_NE(Out("disk1/Corvell.fix").find(std::string("\r\n1:") + name + ">\xC7\xD1\xB1\xDB.TXT\r\n"), std::string::npos)
             << manifest << "\n" << Out("disk1/Corvell.fix");
     }
+    // Letters in either case give the same digits; the extension is kept as written.
+    fs::remove_all(root + "/out");
+    Build("no new/k > \xED\x95\x9C\xEA\xB8\x80.txt\n");
+    EXPECT_EQ(Out("disk1/F7D67F54.txt"), "korean");
 }
 
 // Every file below a folder, named on the medium by its last part unless it

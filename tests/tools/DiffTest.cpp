@@ -518,7 +518,7 @@ TEST(DiffMediumNames, BuildsOwnNamesServeUnlessTheyMeet)
         {"README_", "README_", false},
         {"Z\\README_", "M007_", true},
         {"M001.txt", "M008.txt", true}, // its own name is taken already
-        {"\xC7\xD1\\\xC7\xD1.txt", "FDDDC4E6.txt", false},
+        {"\xC7\xD1\\\xC7\xD1.txt", "FDDDC4E6.txt", false}, // the whole install name counts
     };
     for (const Case& c : cases) {
         const MediumNameChooser::Choice choice = chooser.Next(c.install);
