@@ -171,10 +171,12 @@ bool ManifestSpoiler::FileFault(RandomSet& set, int kind)
             std::swap(first, second);
         NewFile& a = set.files[first];
         NewFile& b = set.files[second];
+        const std::string name = a.mediumName.empty() ? MediumNames::Default(a.installName, a.made) : a.mediumName;
+        if (kind == 14 && MediumNames::IsMade(name))
+            return false; // a made name is not known before build makes it
         b.installWritten = a.installWritten = true;
         if (kind == 14) {
             set.badWhat = "two files under one medium name";
-            const std::string name = a.mediumName.empty() ? MediumNames::Default(a.installName, static_cast<int>(first) + 1) : a.mediumName;
             b.mediumName = CaseVariant(name);
             a.pack = b.pack = name.back() == '_' ? "yes" : "no"; // the same name after packing
         } else {

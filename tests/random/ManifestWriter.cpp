@@ -64,6 +64,19 @@ std::string ManifestWriter::Text(RandomSet& set, const std::string& projectFolde
                 add(extra.text, extra.atFault);
         if (i == set.files.size())
             break;
+        const auto folderLine = std::find_if(set.folderLines.begin(), set.folderLines.end(),
+                                             [&](const RandomSet::FolderLine& line) { return line.first == i; });
+        if (folderLine != set.folderLines.end()) {
+            Dice decor(set.seed * 1000003 + i * 7919 + 2);
+            std::string line = folderLine->pack + Blanks(decor, true) + (decor.Chance(10) ? projectFolder + "/" : "") + folderLine->file;
+            if (!folderLine->install.empty())
+                line += Blanks(decor, false) + ">" + Blanks(decor, false) + folderLine->install;
+            add(line);
+            for (std::size_t j = i; j < i + folderLine->count; ++j)
+                set.files[j].line = static_cast<int>(lines.size());
+            i += folderLine->count - 1;
+            continue;
+        }
         NewFile& file = set.files[i];
         Dice decor(set.seed * 1000003 + i * 7919 + 1);
         if (decor.Chance(8))

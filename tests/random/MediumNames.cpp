@@ -1,7 +1,5 @@
 #include "tests/random/MediumNames.h"
 
-#include <cstdio>
-
 #include "tests/random/NameMaker.h"
 
 namespace {
@@ -28,18 +26,30 @@ bool Extends(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::string MediumNames::Default(const std::string& installName, int place)
+std::string MediumNames::Default(const std::string& installName, bool made)
 {
     const std::string last = installName.substr(installName.rfind('\\') == std::string::npos ? 0 : installName.rfind('\\') + 1);
-    if (PrintableAscii(last))
+    if (PrintableAscii(last) && !made)
         return last;
     std::string extension;
     const auto dot = last.rfind('.');
     if (dot != std::string::npos && last.size() - dot <= 4 && PrintableAscii(last.substr(dot)))
         extension = last.substr(dot);
-    char name[16];
-    std::snprintf(name, sizeof name, "F%03d", place);
-    return name + extension;
+    return "F*******" + extension;
+}
+
+bool MediumNames::IsMade(const std::string& name) { return name.compare(0, 8, "F*******") == 0; }
+
+bool MediumNames::Fits(const std::string& expected, const std::string& name)
+{
+    if (!IsMade(expected))
+        return name == expected;
+    if (name.size() != expected.size() || name[0] != 'F' || name.compare(8, std::string::npos, expected, 8, std::string::npos) != 0)
+        return false;
+    for (std::size_t i = 1; i < 8; ++i)
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'A' && name[i] <= 'F')))
+            return false;
+    return true;
 }
 
 std::string MediumNames::Packed(const std::string& name)

@@ -9,10 +9,16 @@
 
 class MediumNames {
 public:
-    // INSTALL-NAME's last part when it is printable ASCII, else F001, F002,
-    // ... by the file's place in the manifest (from 1), with its extension
-    // when that is printable ASCII of at most three characters.
-    static std::string Default(const std::string& installName, int place);
+    // INSTALL-NAME's last part when it is printable ASCII and made is
+    // false, else the form of a made name: F and seven hex digits, given
+    // here as "F*******", with the last part's extension when that is
+    // printable ASCII of at most three characters.
+    static std::string Default(const std::string& installName, bool made = false);
+    // Whether name is a made name's form ("F*******.TXT").
+    static bool IsMade(const std::string& name);
+    // Whether a name on the medium is the expected one, a made name's form
+    // standing for any seven hex digits (upper case).
+    static bool Fits(const std::string& expected, const std::string& name);
     // The last character replaced by '_', or '_' added when the extension
     // is shorter than three characters; a name that ends in '_' stays.
     static std::string Packed(const std::string& name);

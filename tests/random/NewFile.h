@@ -16,6 +16,7 @@ struct NewFile {
     bool installWritten = true; // the line gives INSTALL-NAME; else it is the host name's last part
     bool slashes = false;       // the line writes '/' between the install name's folders
     std::string mediumName;     // MEDIUM-NAME as the line gives it (backslashes); empty: not given
+    bool made = false;          // build makes its name on the medium (F and seven hex digits)
     std::string bytes;
     std::int64_t time = 0;      // seconds since 1970
     std::int64_t sparseSize = -1; // >= 0: the host file is a hole of this size in place of bytes

@@ -39,6 +39,17 @@ struct RandomSet {
     // ---- the manifest's values (UTF-8); empty: not given
     std::string appName, registry, zelvan, mode;
     std::vector<NewFile> files;
+    // Files given by one folder or pattern line in place of lines of their
+    // own: files[first] to files[first + count - 1], in the order the line
+    // gives them (byte order of their paths below the folder).
+    struct FolderLine {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::string file;    // FILE as written: "new/lines1/" or "new/lines1/*"
+        std::string install; // INSTALL-NAME as written; empty: none
+        std::string pack;
+    };
+    std::vector<FolderLine> folderLines;
 
     // ---- the user's system
     std::string installDir;                   // a Windows path, UTF-8 ("C:\\GAME")

@@ -131,6 +131,15 @@ std::vector<std::string> SetCheck::Run()
         if (build.err.compare(start, end - start, "") != 0 && build.err.substr(start, end - start).find("warning: ") == std::string::npos)
             Problem("build said more than warnings: " + build.err.substr(start, end - start));
 
+    // What each folder line gave, before the disks.
+    for (const RandomSet::FolderLine& line : set.folderLines) {
+        const NewFile& first = set.files[line.first];
+        const std::string said = ":" + std::to_string(first.line) + ": ";
+        const std::string gives = line.file + " gives " + std::to_string(line.count) + (line.count == 1 ? " file:\n" : " files:\n");
+        const auto at = build.out.find(said);
+        if (at == std::string::npos || build.out.find(gives, at) == std::string::npos || build.out.find(gives, at) > build.out.find("\ndisk"))
+            Problem("build did not say what line " + std::to_string(first.line) + " gave: " + build.out);
+    }
     const std::vector<DiskReport> report = Report(build.out);
     BuiltSet built(out, set.images, set.oneDir, work.Path() + "/unpacked", set.Zone());
     for (const std::string& problem : built.problems)
@@ -269,10 +278,10 @@ void SetCheck::CheckPlan(const BuiltSet& built)
         const std::string install = standin::Cp949(file.installName);
         if ((entry.dest.empty() ? entry.source : entry.dest) != install)
             Problem(name + ": the info file installs it as " + standin::Utf8(entry.dest.empty() ? entry.source : entry.dest));
-        const std::string base = file.mediumName.empty() ? MediumNames::Default(file.installName, static_cast<int>(i) + 1) : file.mediumName;
+        const std::string base = file.mediumName.empty() ? MediumNames::Default(file.installName, file.made) : file.mediumName;
         const std::string pack = NameMaker::Upper(file.pack);
         const bool packed = !entry.source.empty() && entry.source.back() == '_'; // the tool refuses any other name ending in '_'
-        if (entry.source != base && entry.source != MediumNames::Packed(base))
+        if (!MediumNames::Fits(base, entry.source) && !MediumNames::Fits(MediumNames::Packed(base), entry.source))
             Problem(name + ": on the medium as " + entry.source + ", not " + base + " or " + MediumNames::Packed(base));
         if ((pack == "YES" && !packed) || (pack == "NO" && packed))
             Problem(name + ": '" + file.pack + "' gives " + entry.source);

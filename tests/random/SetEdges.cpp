@@ -20,7 +20,7 @@ void SetGenerator::FolderEdge(RandomSet& set)
     folder = book.Spelling(folder);
     const bool tiny = set.capacity < static_cast<std::uint64_t>(2 * count + 8) * set.cluster;
     for (int i = 0; i < count; ++i) {
-        NewFile file = OneFile(set, static_cast<int>(set.files.size()) + 1);
+        NewFile file = OneFile(set);
         char name[16];
         std::snprintf(name, sizeof name, "E%02d.DAT", i);
         file.mediumName = folder + "\\" + name;
@@ -36,7 +36,7 @@ void SetGenerator::FolderEdge(RandomSet& set)
 
 void SetGenerator::EdgeFile(RandomSet& set)
 {
-    NewFile file = OneFile(set, static_cast<int>(set.files.size()) + 1);
+    NewFile file = OneFile(set);
     std::string medium;
     const bool inFolder = dice.Chance(25);
     for (int i = 0;; ++i) {
@@ -76,10 +76,8 @@ void SetGenerator::MeetEdge(RandomSet& set, const Probe& probe)
     std::string prefix;
     for (const char* candidate : {"Q", "W", "K", "Z", "J"}) {
         bool used = false;
-        int place = 0;
         for (const NewFile& file : set.files) {
-            ++place;
-            const std::string name = file.mediumName.empty() ? MediumNames::Default(file.installName, place) : file.mediumName;
+            const std::string name = file.mediumName.empty() ? MediumNames::Default(file.installName, file.made) : file.mediumName;
             used = used || NameMaker::Upper(name).compare(0, 1, candidate) == 0;
         }
         if (!used) {

@@ -96,7 +96,8 @@ RandomSet SetGenerator::Make()
     Files(set);
     Installation(set);
     FitDisks(set);
-    if (flavour == Flavour::Mixed && dice.Chance(22))
+    // A spoilt line is a line of its own: folder lines stay good.
+    if (flavour == Flavour::Mixed && dice.Chance(22) && set.folderLines.empty())
         ManifestSpoiler(dice, names).Spoil(set);
 
     std::string summary = set.oneDir ? "one folder" : set.images ? "images" : "folders";
@@ -109,6 +110,8 @@ RandomSet SetGenerator::Make()
     if (!set.timeZone.empty())
         summary += ", zone " + set.timeZone;
     summary += ", " + std::to_string(set.files.size()) + " files";
+    for (const RandomSet::FolderLine& line : set.folderLines)
+        summary += ", " + std::to_string(line.count) + " of them by " + (line.file.back() == '/' ? "a folder line" : "a pattern line");
     if (folderEdge)
         summary += ", a folder's entries to its cluster's end";
     if (set.edge != RandomSet::Edge::None)
@@ -203,23 +206,30 @@ void SetGenerator::Files(RandomSet& set)
         default: count = static_cast<int>(dice.Between(100, 220)); small = true; break;
         }
     }
-    for (int place = 1; place <= count; ++place) {
-        set.files.push_back(OneFile(set, place));
+    // Some of them, now and then, the files of one folder under one line.
+    const int lineFiles = flavour == Flavour::Mixed && !small && count >= 2 && dice.Chance(30)
+                              ? std::min(count, static_cast<int>(dice.Between(2, 6)))
+                              : 0;
+    for (int place = 1; place <= count - lineFiles; ++place) {
+        set.files.push_back(OneFile(set));
         if (small)
             set.files.back().bytes.resize(std::min<std::size_t>(set.files.back().bytes.size(), dice.Chance(50) ? 0 : 700));
     }
     if (flavour == Flavour::Trial) {
         // Two disks at least: a file that does not pack, cut over two.
-        NewFile big = OneFile(set, count + 1);
+        NewFile big = OneFile(set);
         big.pack = "no";
         big.bytes = Bytes(set.capacity + static_cast<std::size_t>(dice.Between(1, 200000)), 1, dice.Raw());
         if (!big.mediumName.empty() && big.mediumName.find('\\') != std::string::npos)
             big.mediumName.clear(); // a file in a folder is never cut
-        if (big.mediumName.empty() && book.Clashes(MediumNames::Default(big.installName, count + 1)))
+        if (big.mediumName.empty() && !big.made && !MediumNames::IsMade(MediumNames::Default(big.installName)) &&
+            book.Clashes(MediumNames::Default(big.installName)))
             big.mediumName = "CUT" + std::to_string(seed % 1000) + ".DAT";
         set.files.push_back(big);
         return;
     }
+    if (lineFiles > 0)
+        FolderLineFiles(set, lineFiles);
     if (set.capacity != 0 && dice.Chance(20))
         FolderEdge(set);
     if (set.capacity != 0 && dice.Chance(35)) {
@@ -234,23 +244,18 @@ void SetGenerator::Files(RandomSet& set)
     }
 }
 
-NewFile SetGenerator::OneFile(RandomSet& set, int place)
+NewFile SetGenerator::OneFile(RandomSet& set)
 {
     NewFile file;
     for (;;) {
         file.installName = names.InstallName(2, flavour == Flavour::Trial ? 60 : 150);
         const std::string key = NameMaker::Upper(file.installName);
-        // Unique, and no file where another needs a folder.
-        const bool clash = std::any_of(installKeys.begin(), installKeys.end(), [&](const std::string& other) {
-            return other == key || (key.size() > other.size() && key.compare(0, other.size(), other) == 0 && key[other.size()] == '\\') ||
-                   (other.size() > key.size() && other.compare(0, key.size(), key) == 0 && other[key.size()] == '\\');
-        });
-        if (!clash) {
+        if (!InstallClash(key)) {
             installKeys.push_back(key);
             break;
         }
     }
-    // Its name on the medium: the default, or one of its own (in a folder
+    // Its name on the medium: the default (or a made one), or one of its own (in a folder
     // now and then) where the manifest gives one or the default would meet
     // another file's name.
     const int rootRoom = set.capacity == 0 ? 1000 : set.rootTotal - 4;
@@ -271,16 +276,19 @@ NewFile SetGenerator::OneFile(RandomSet& set, int place)
             if (!spelt.empty())
                 medium = spelt + "\\" + medium.substr(start);
         } else {
-            medium = MediumNames::Default(file.installName, place);
+            medium = MediumNames::Default(file.installName);
         }
         const std::string top = medium.substr(0, medium.find('\\'));
         // The info file's line must stay within the engine's 259 bytes, a list of 19 disks included.
         const bool lineFits = NameMaker::Cp949Bytes(file.installName) + medium.size() + 1 <= 200;
-        if (lineFits && EntriesAtMost(top) <= rootRoom && EntriesAtMost(LastPart(medium)) <= 30 && !book.Clashes(medium))
+        // A made name meets no other: build moves it past them.
+        if (lineFits && EntriesAtMost(top) <= rootRoom && EntriesAtMost(LastPart(medium)) <= 30 &&
+            (MediumNames::IsMade(medium) || !book.Clashes(medium)))
             break;
         given = true;
     }
-    book.Add(medium);
+    if (!MediumNames::IsMade(medium))
+        book.Add(medium);
     if (given)
         file.mediumName = medium;
 
@@ -317,6 +325,97 @@ NewFile SetGenerator::OneFile(RandomSet& set, int place)
         hostNames.push_back(file.hostName);
     }
     file.slashes = file.installName.find('\\') != std::string::npos && dice.Chance(30);
+    return file;
+}
+
+bool SetGenerator::InstallClash(const std::string& key) const
+{
+    // Unique, and no file where another needs a folder.
+    return std::any_of(installKeys.begin(), installKeys.end(), [&](const std::string& other) {
+        return other == key || (key.size() > other.size() && key.compare(0, other.size(), other) == 0 && key[other.size()] == '\\') ||
+               (other.size() > key.size() && other.compare(0, key.size(), key) == 0 && other[key.size()] == '\\');
+    });
+}
+
+// Files of one folder on the maker's computer, under one line: a folder
+// line (every file below it) or a pattern line (the files of the one
+// folder), installed below a folder of their own or the install folder
+// itself. Now and then two of them share a last part (A\README.TXT and
+// B\README.TXT): build then makes a name for each.
+void SetGenerator::FolderLineFiles(RandomSet& set, int count)
+{
+    RandomSet::FolderLine line;
+    const std::string folder = "new/lines-" + std::to_string(set.folderLines.size() + 1) + "/";
+    const bool flat = dice.Chance(40);
+    line.file = flat ? folder + dice.Pick(std::vector<std::string>{"*", "?*", "*"}) : folder;
+    switch (dice.Weighted({25, 35, 40})) {
+    case 0: line.pack = PackWord(dice, "yes"); break;
+    case 1: line.pack = PackWord(dice, "no"); break;
+    default: line.pack = PackWord(dice, "auto"); break;
+    }
+    std::string prefix;
+    if (dice.Chance(60)) {
+        do
+            prefix = names.Folder(false);
+        while (InstallClash(NameMaker::Upper(prefix)));
+        line.install = prefix + dice.Pick(std::vector<std::string>{"", "\\", "/"});
+    }
+    std::vector<NewFile> files;
+    for (int i = 0; i < count; ++i)
+        files.push_back(FolderLineFile(set, prefix, folder, flat, line.pack));
+    if (!flat && dice.Chance(40)) {
+        NewFile& first = files.front();
+        const std::string last = LastPart(first.installName);
+        NewFile twin = first;
+        twin.installName = (prefix.empty() ? std::string() : prefix + "\\") + names.Folder(false) + "\\" + last;
+        const std::string key = NameMaker::Upper(twin.installName);
+        if (!MediumNames::IsMade(MediumNames::Default(last)) && !InstallClash(key) && NameMaker::Cp949Bytes(twin.installName) + 13 <= 200) {
+            installKeys.push_back(key);
+            twin.hostName = folder + twin.installName.substr(prefix.empty() ? 0 : prefix.size() + 1);
+            std::replace(twin.hostName.begin(), twin.hostName.end(), '\\', '/');
+            twin.bytes = "twin of " + first.hostName;
+            first.made = twin.made = true;
+            files.push_back(twin);
+        }
+    }
+    // The line gives them in byte order of their paths below the folder.
+    std::sort(files.begin(), files.end(), [](const NewFile& a, const NewFile& b) { return a.hostName < b.hostName; });
+    line.first = static_cast<std::size_t>(dice.Below(set.files.size() + 1));
+    line.count = files.size();
+    set.files.insert(set.files.begin() + static_cast<std::ptrdiff_t>(line.first), files.begin(), files.end());
+    set.folderLines.push_back(line);
+}
+
+NewFile SetGenerator::FolderLineFile(RandomSet& set, const std::string& prefix, const std::string& folder, bool flat, const std::string& pack)
+{
+    NewFile file;
+    const int rootRoom = set.capacity == 0 ? 1000 : set.rootTotal - 4;
+    for (;;) {
+        const std::string below = names.InstallName(flat ? 0 : 2, 100);
+        file.installName = prefix.empty() ? below : prefix + "\\" + below;
+        const std::string medium = MediumNames::Default(file.installName);
+        if (InstallClash(NameMaker::Upper(file.installName)) || (NameMaker::Upper(pack) == "NO" && below.back() == '_') ||
+            NameMaker::Cp949Bytes(file.installName) + medium.size() + 1 > 200 || EntriesAtMost(medium) > std::min(rootRoom, 30))
+            continue;
+        // Its own last part on the medium: clear of every other name.
+        if (!MediumNames::IsMade(medium)) {
+            if (book.Clashes(medium))
+                continue;
+            book.Add(medium);
+        }
+        installKeys.push_back(NameMaker::Upper(file.installName));
+        file.hostName = folder + below;
+        std::replace(file.hostName.begin(), file.hostName.end(), '\\', '/');
+        break;
+    }
+    file.pack = pack;
+    std::uint64_t size = std::min<std::uint64_t>(Size(set, false), 20000);
+    if (size > budget)
+        size = static_cast<std::uint64_t>(dice.Between(0, 4096));
+    budget -= std::min(budget, size);
+    file.bytes = Bytes(static_cast<std::size_t>(size), dice.Weighted({40, 35, 10, 15}), dice.Raw());
+    file.time = Time(set);
+    Before(set, file);
     return file;
 }
 

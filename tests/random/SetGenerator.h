@@ -1,6 +1,7 @@
 // Makes a random set from a seed: the build's options, the manifest's
 // values and new files (names of every kind, sizes at the edges of a disk,
-// a root folder and a subfolder, every packing, times up to FAT's ends), the
+// a root folder and a subfolder, every packing, times up to FAT's ends, now
+// and then files of one folder under one folder or pattern line), the
 // user's installation; and, now and then, a manifest spoilt on purpose.
 // The same seed always gives the same set.
 #pragma once
@@ -46,7 +47,10 @@ private:
     void Options(RandomSet& set);
     void Values(RandomSet& set);
     void Files(RandomSet& set);
-    NewFile OneFile(RandomSet& set, int place);
+    NewFile OneFile(RandomSet& set);
+    void FolderLineFiles(RandomSet& set, int count);
+    NewFile FolderLineFile(RandomSet& set, const std::string& prefix, const std::string& folder, bool flat, const std::string& pack);
+    bool InstallClash(const std::string& key) const;
     void FolderEdge(RandomSet& set);
     void EdgeFile(RandomSet& set);
     std::uint64_t Size(const RandomSet& set, bool inFolder);

@@ -712,8 +712,134 @@ TEST_F(BuildProject, NamesThatCodePage949OrTheMediumCannotCarryGetPlainOnes)
 {
     Write("new/k", "korean");
     Build("no new/k > \xED\x95\x9C\xEA\xB8\x80.TXT\n"); // 한글.TXT
-    EXPECT_EQ(Out("disk1/F001.TXT"), "korean");
-    EXPECT_NE(Out("disk1/Corvell.fix").find("\r\n1:F001.TXT>\xC7\xD1\xB1\xDB.TXT\r\n"), std::string::npos);
+    // F and seven hex digits drawn from the install name, its extension kept.
+    EXPECT_EQ(Out("disk1/F7D67F54.TXT"), "korean");
+    EXPECT_NE(Out("disk1/Corvell.fix").find("\r\n1:F7D67F54.TXT>\xC7\xD1\xB1\xDB.TXT\r\n"), std::string::npos);
+}
+
+// A made name is the install name's alone: another line, before or after,
+// leaves it as it is, unless that line's name (plain or packed, in any
+// case) is the made name; then it moves on to the next number.
+TEST_F(BuildProject, MadeNamesStayWhenLinesComeAndNeverMeetAMakersName)
+{
+    Write("new/k", "korean");
+    Write("new/a", Text(3000));
+    const std::string korean = "no new/k > \xED\x95\x9C\xEA\xB8\x80.TXT\n"; // 한글.TXT
+    const std::pair<std::string, const char*> cases[] = {
+        {korean, "F7D67F54.TXT"},
+        {"no new/a > A.DAT\n" + korean, "F7D67F54.TXT"},
+        {"no new/a > \xED\x95\x9C.TXT\n" + korean, "F7D67F54.TXT"}, // another made name before it
+        {"no new/a > F001.TXT\n" + korean, "F7D67F54.TXT"},        // the names of places are no longer made
+        {"no new/a > F7D67F54.TXT\n" + korean, "F7D67F55.TXT"},
+        {korean + "no new/a > f7d67f54.txt\n", "F7D67F55.TXT"},
+        {"no new/a > A.DAT > F7D67F54.TXT\n" + korean, "F7D67F55.TXT"},
+        {"yes new/a > F7D67F54.TX_\n" + korean, "F7D67F55.TXT"}, // its packed name
+        {"yes new/a > F7D67F54.TXY\n" + korean, "F7D67F55.TXT"}, // packed, F7D67F54.TX_ too
+        {"no new/a > F7D67F54.TXT\nno new/a > F7D67F55.TXT\n" + korean, "F7D67F56.TXT"},
+        // Near misses: another name on the medium.
+        {"no new/a > F7D67F53.TXT\n" + korean, "F7D67F54.TXT"},
+        {"no new/a > F7D67F54.DAT\n" + korean, "F7D67F54.TXT"},
+        {"no new/a > A.DAT > X\\F7D67F54.TXT\n" + korean, "F7D67F54.TXT"},
+    };
+    for (const auto& [manifest, name] : cases) {
+        fs::remove_all(root + "/out");
+        ASSERT_EQ(BuildError(manifest), "(no error)") << manifest;
+        EXPECT_NE(Out("disk1/Corvell.fix").find(std::string("\r\n1:") + name + ">\xC7\xD1\xB1\xDB.TXT\r\n"), std::string::npos)
+            << manifest << "\n" << Out("disk1/Corvell.fix");
+    }
+    // Letters in either case give the same digits; the extension is kept as written.
+    fs::remove_all(root + "/out");
+    Build("no new/k > \xED\x95\x9C\xEA\xB8\x80.txt\n");
+    EXPECT_EQ(Out("disk1/F7D67F54.txt"), "korean");
+}
+
+// Every file below a folder, named on the medium by its last part unless it
+// would meet another file there, in the order the line gave them; what
+// each folder line gave comes before the disks.
+TEST_F(BuildProject, AFolderLineGivesEveryFileBelowItAndSaysWhich)
+{
+    Write("new/maps/B/README.TXT", "b readme");
+    Write("new/maps/A/README.TXT", "a readme");
+    Write("new/maps/m1.dat", Text(3000));
+    Write("new/main.exe", "main");
+    Build("auto new/main.exe > MAIN.EXE\nno new/maps/ > MAPS\\\nno new/main.exe > SECOND.EXE\n");
+    const std::string listing = root + "/m.txt:4: new/maps/ gives 3 files:\n"
+                                       "  A/README.TXT > MAPS\\A\\README.TXT\n"
+                                       "  B/README.TXT > MAPS\\B\\README.TXT\n"
+                                       "  m1.dat > MAPS\\m1.dat\n";
+    EXPECT_EQ(report.str().compare(0, listing.size(), listing), 0) << report.str();
+    EXPECT_NE(Out("disk1/Corvell.fix").find("\r\n1:MAIN.EXE\r\n1:F05D0582.TXT>MAPS\\A\\README.TXT\r\n1:F2CB8A56.TXT>MAPS\\B\\README.TXT\r\n"
+                                            "1:m1.dat>MAPS\\m1.dat\r\n1:SECOND.EXE\r\n"),
+              std::string::npos)
+        << Out("disk1/Corvell.fix");
+    EXPECT_EQ(Out("disk1/F05D0582.TXT"), "a readme");
+    EXPECT_EQ(Out("disk1/F2CB8A56.TXT"), "b readme");
+
+    // Two lines and a pattern: each gives its own.
+    fs::remove_all(root + "/out");
+    Build("no new/maps/*.dat\nauto new/maps/B/ > B\nauto new/maps/A/ > A\n");
+    EXPECT_NE(report.str().find("/m.txt:3: new/maps/*.dat gives 1 file:\n  m1.dat > m1.dat\n" + root +
+                                "/m.txt:4: new/maps/B/ gives 1 file:\n  README.TXT > B\\README.TXT\n" + root +
+                                "/m.txt:5: new/maps/A/ gives 1 file:\n  README.TXT > A\\README.TXT\n  "),
+              std::string::npos)
+        << report.str();
+    // No folder line, no listing.
+    fs::remove_all(root + "/out");
+    Build("auto new/main.exe > MAIN.EXE\n");
+    EXPECT_EQ(report.str().find("gives"), std::string::npos);
+}
+
+// Files of folder lines that would lie under one name, plain or packed, or
+// under a name of the update's own, get made names, whichever line or order
+// they come in; a file of a line of its own keeps its name.
+TEST_F(BuildProject, FilesOfFolderLinesThatWouldMeetGetMadeNames)
+{
+    Write("new/A/README.TXT", "a");
+    Write("new/B/README.TXT", "b");
+    Write("new/pak/DATA.PAK", Text(4000));
+    Write("new/pak/DATA.PAX", Text(5000));
+    Write("new/pbk/DATA.PAK", Text(4000));
+    Write("new/pbk/DATA.PBK", Text(5000));
+    Write("new/own/disk1.fix", "x");
+    Write("new/one", "one");
+    struct Case {
+        std::string manifest;
+        std::vector<std::string> lines; // in the info file, each after a line end
+    };
+    const Case cases[] = {
+        {"no new/A/ > A\nno new/B/ > B\n", {"1:F187FC63.TXT>A\\README.TXT", "1:F3B66DBC.TXT>B\\README.TXT"}},
+        {"no new/B/ > B\nno new/A/ > A\n", {"1:F3B66DBC.TXT>B\\README.TXT", "1:F187FC63.TXT>A\\README.TXT"}},
+        {"no new/A/ > A\nno new/one > README.TXT\n", {"1:F187FC63.TXT>A\\README.TXT", "1:README.TXT\r"}},
+        {"no new/one > readme.txt\nno new/A/ > A\n", {"1:readme.txt\r", "1:F187FC63.TXT>A\\README.TXT"}},
+        {"yes new/pak/\n", {"1:F1C3CC20.PA_>DATA.PAK", "1:F2C3B48C.PA_>DATA.PAX"}},
+        {"no new/pak/\n", {"1:F1C3CC20.PAK>DATA.PAK", "1:F2C3B48C.PAX>DATA.PAX"}}, // met packed all the same
+        {"yes new/pbk/\n", {"1:DATA.PA_>DATA.PAK", "1:DATA.PB_>DATA.PBK"}},      // near miss
+        {"no new/own/\n", {"1:FF6D4770.fix>disk1.fix"}},
+        {"no new/A/\n", {"1:README.TXT\r"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root + "/out");
+        ASSERT_EQ(BuildError(c.manifest), "(no error)") << c.manifest;
+        const std::string info = Out("disk1/Corvell.fix");
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = info.find("\n" + line, at);
+            EXPECT_NE(at, std::string::npos) << c.manifest << line << "\n" << info;
+        }
+    }
+    // Two lines of their own still meet, as before.
+    fs::remove_all(root + "/out");
+    EXPECT_NE(BuildError("no new/one > README.TXT\nno new/A/README.TXT > X\\README.TXT\n").find("would both lie on the medium as README.TXT"),
+              std::string::npos);
+}
+
+// What build says of a file of a folder line names the line and the file.
+TEST_F(BuildProject, AFolderLinesFileIsNamedWithItsLine)
+{
+    Write("new/setup/SETUP.EX_", "x");
+    Write("new/setup/A.TXT", "a");
+    EXPECT_EQ(BuildError("\nno new/setup/\n"), root + "/m.txt:4: new/setup/SETUP.EX_: its medium name SETUP.EX_ ends in '_', so the engine "
+                                                      "would expand it: mark it 'yes' or 'auto', or give it another medium name");
 }
 
 TEST_F(BuildProject, RefusesAFullOutputFolderAndMissingPrograms)

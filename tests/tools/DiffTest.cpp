@@ -396,6 +396,28 @@ TEST_F(DiffProject, TheManifestReadsBackWithoutWarningsAndBuilds)
     EXPECT_NE(report.str().find("wrote 7 files on 1 disk"), std::string::npos) << report.str();
 }
 
+// Build's made names are foreseen: a file whose plain name is the made name
+// of another keeps it, and build moves the made name on as diff did.
+TEST_F(DiffProject, MadeNamesAreForeseenAndMoveOnPastPlainOnes)
+{
+    Write("new/FFD29816.TXT", "plain"); // the made name of 샘플.txt
+    Write("new/sub/ffd29817.txt", "plain too");
+    Write("new/\xEC\x83\x98\xED\x94\x8C.txt", "made"); // 샘플.txt
+    Write("progs/Corvell.exe", Random(20000, 6));
+    Write("progs/Brevant.bin", Random(70000, 7));
+    Folder("old/sub");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"auto new/FFD29816.TXT > FFD29816.TXT", "auto new/sub/ffd29817.txt > sub\\ffd29817.txt",
+                                                 "auto new/\xEC\x83\x98\xED\x94\x8C.txt > \xEC\x83\x98\xED\x94\x8C.txt"}));
+    BuildOptions options;
+    options.manifest = root + "/m.txt";
+    options.outDir = root + "/media";
+    options.programDirs = {root + "/progs"};
+    std::ostringstream report, warnings;
+    ASSERT_NO_THROW(BuildMedia(options, report, warnings)) << warnings.str();
+    EXPECT_EQ(ReadAll(root + "/media/disk1/FFD29818.txt"), "made");
+    EXPECT_EQ(ReadAll(root + "/media/disk1/FFD29816.TXT"), "plain");
+}
+
 TEST_F(DiffProject, NamesThatNoManifestOrEngineTakesAreRefused)
 {
     Folder("old/sub");
@@ -509,13 +531,16 @@ TEST(DiffMediumNames, BuildsOwnNamesServeUnlessTheyMeet)
         {"X\\disk12.fix", "M004.fix", true},
         {"X\\disk.fix", "disk.fix", false}, // not a marker
         {"X\\disk1a.fix", "disk1a.fix", false},
-        {"\xC7\xD1.txt", "F010.txt", false}, // not ASCII: build's F and the line's place
-        {"Y\\F010.TXT", "M005.TXT", true},
+        {"Y\\FF83559E.TX_", "FF83559E.TX_", false},
+        {"\xC7\xD1.txt", "FF83559F.txt", false}, // not ASCII: made from the install name, moved past a name taken packed
+        {"Y\\FF83559F.TXT", "M005.TXT", true},   // build's made name, taken
+        {"Y\\F010.TXT", "F010.TXT", false},      // a name of a place is free
         {"SETUP.EX_", "SETUP.EX_", false},
         {"Z\\SETUP.EX_", "M006.EX_", true}, // still ends in '_': packed
         {"README_", "README_", false},
         {"Z\\README_", "M007_", true},
         {"M001.txt", "M008.txt", true}, // its own name is taken already
+        {"\xC7\xD1\\\xC7\xD1.txt", "FDDDC4E6.txt", false}, // the whole install name counts
     };
     for (const Case& c : cases) {
         const MediumNameChooser::Choice choice = chooser.Next(c.install);

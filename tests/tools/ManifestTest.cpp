@@ -1,11 +1,16 @@
 // The manifest reader: what a maker writes, and every error naming its line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/update-media/manifest/Manifest.h"
 #include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/ScratchFolder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -168,6 +173,204 @@ TEST(Manifest, AKoreanInstallNameIsKeptInCodePage949)
     // may be read into it.
     const Manifest manifest = ParseManifest(std::string(Header) + "auto x > \xED\x95\x9C\xEA\xB8\x80\\\xED\x95\x9C.TXT\n", "m.txt", "");
     EXPECT_EQ(manifest.files[0].installName, "\xC7\xD1\xB1\xDB\\\xC7\xD1.TXT");
+}
+
+
+// ---- folder lines ------------------------------------------------------------
+
+// A maker's folder of new files, read by lines that name a folder or a
+// pattern.
+class FolderLines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Written out of byte order: the entries come sorted all the same.
+        for (const char* name : {"new/sub/deep/e.dat", "new/c.txt", "new/ab.dat", "new/sub/d.dat", "new/a.dat", "new/B.DAT",
+                                 "new/\xED\x95\x9C.dat" /* 한.dat */})
+            Write(name);
+        fs::create_directories(HostPath(scratch.Path() + "/new/emptysub"));
+        fs::create_directories(HostPath(scratch.Path() + "/empty"));
+    }
+
+    void Write(const std::string& name)
+    {
+        fs::create_directories(HostPath(scratch.Path() + "/" + name).parent_path());
+        WriteHostFile(scratch.Path() + "/" + name, name, 1577880000, 0);
+    }
+
+    Manifest Read(const std::string& lines) { return ParseManifest(Header + lines, "m.txt", scratch.Path()); }
+
+    std::string Error(const std::string& lines)
+    {
+        try {
+            Read(lines);
+        } catch (const MediaError& error) {
+            return error.message;
+        }
+        return "(no error)";
+    }
+
+    static std::vector<std::string> InstallNames(const Manifest& manifest)
+    {
+        std::vector<std::string> names;
+        for (const ManifestFile& file : manifest.files)
+            names.push_back(file.installName);
+        return names;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(FolderLines, AFolderGivesEveryFileBelowItInByteOrder)
+{
+    const Manifest manifest = Read("auto x.dat > FIRST.DAT\nyes new/ > DATA\\\n");
+    ASSERT_EQ(manifest.files.size(), 8u);
+    EXPECT_EQ(InstallNames(manifest),
+              (std::vector<std::string>{"FIRST.DAT", "DATA\\B.DAT", "DATA\\a.dat", "DATA\\ab.dat", "DATA\\c.txt", "DATA\\sub\\d.dat",
+                                        "DATA\\sub\\deep\\e.dat", "DATA\\\xC7\xD1.dat"})); // in code page 949
+    EXPECT_FALSE(manifest.files[0].FromFolderLine());
+    const ManifestFile& deep = manifest.files[6];
+    EXPECT_TRUE(deep.FromFolderLine());
+    EXPECT_EQ(deep.line, 4);
+    EXPECT_EQ(deep.pack, PackChoice::Yes);
+    EXPECT_EQ(deep.lineFile, "new/");
+    EXPECT_EQ(deep.belowFolder, "sub/deep/e.dat");
+    EXPECT_EQ(deep.writtenPath, "new/sub/deep/e.dat");
+    EXPECT_EQ(deep.sourcePath, scratch.Path() + "/new/sub/deep/e.dat");
+    EXPECT_EQ(deep.mediumName, "");
+}
+
+TEST_F(FolderLines, TheInstallFolderWithOrWithoutItsSlash)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "c.txt"},                      // the install folder itself
+        {" > DATA", "DATA\\c.txt"},          {" > DATA\\", "DATA\\c.txt"},
+        {" > DATA/", "DATA\\c.txt"},         {" > A/B\\", "A\\B\\c.txt"},
+        {" > \xED\x95\x9C", "\xC7\xD1\\c.txt"},
+    };
+    for (const auto& [install, first] : cases) {
+        const Manifest manifest = Read(std::string("auto new/c* ") + install + "\n");
+        ASSERT_EQ(manifest.files.size(), 1u) << install;
+        EXPECT_EQ(manifest.files[0].installName, first) << install;
+    }
+}
+
+TEST_F(FolderLines, APatternMatchesTheFilesOfItsOneFolder)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"new/*.dat", {"B.DAT", "a.dat", "ab.dat", "\xED\x95\x9C.dat"}}, // letters in any case; not sub/d.dat
+        {"new/?.dat", {"B.DAT", "a.dat", "\xED\x95\x9C.dat"}},          // '?' is one character, 한 too
+        {"new/??.dat", {"ab.dat"}},
+        {"new/a*", {"a.dat", "ab.dat"}},
+        {"new/*b*", {"B.DAT", "ab.dat"}},
+        {"new/*", {"B.DAT", "a.dat", "ab.dat", "c.txt", "\xED\x95\x9C.dat"}}, // no folder
+        {"new/*.t?t", {"c.txt"}},
+        {"new/sub/*", {"d.dat"}},
+        {"new/sub/", {"d.dat", "deep/e.dat"}},
+    };
+    for (const auto& [file, below] : cases) {
+        std::vector<std::string> got;
+        for (const ManifestFile& entry : Read(std::string("auto ") + file + "\n").files) {
+            got.push_back(entry.belowFolder);
+            EXPECT_EQ(entry.writtenPath, fs::path(file).parent_path().string() + "/" + entry.belowFolder) << file;
+        }
+        EXPECT_EQ(got, below) << file;
+    }
+    // Near misses that match nothing.
+    for (const char* file : {"new/*.da", "new/?.dat?", "new/???.dat", "new/*.zip", "new/sub*", "new/emptysub/", "empty/"})
+        EXPECT_EQ(Error(std::string("auto ") + file + "\n"), std::string("m.txt:3: ") + file + " matches no file") << file;
+}
+
+TEST_F(FolderLines, LinksToFilesAreFilesAndLinksToFoldersAreNeither)
+{
+    fs::create_directories(HostPath(scratch.Path() + "/links"));
+    fs::create_directory_symlink(HostPath(scratch.Path() + "/new/sub"), HostPath(scratch.Path() + "/links/sublink"));
+    fs::create_symlink(HostPath(scratch.Path() + "/new/c.txt"), HostPath(scratch.Path() + "/links/c.lnk"));
+    Write("links/own.dat");
+    std::vector<std::string> got;
+    for (const char* file : {"links/", "links/*"}) {
+        got.clear();
+        for (const ManifestFile& entry : Read(std::string("auto ") + file + " > L\n").files)
+            got.push_back(entry.belowFolder);
+        EXPECT_EQ(got, (std::vector<std::string>{"c.lnk", "own.dat"})) << file;
+    }
+    // The link is the file it leads to: matched once only.
+    EXPECT_EQ(Error("auto new/c.txt\nauto links/ > L\n"),
+              "m.txt:4: links/c.lnk: the same file as new/c.txt on line 3: a file is matched once");
+}
+
+TEST_F(FolderLines, ErrorsNameTheLineAndTheFile)
+{
+    Write("bad/con.txt");
+    Write("bad2/x=y.dat");
+    Write("bad3/end.");
+    Write("bad4/\xF0\x9F\x98\x80.dat"); // an emoji
+    Write("near/cons.txt");             // near misses of the bad names
+    Write("near/x.y.dat");
+    Write("near/end.x");
+    Write("near/a b.dat");
+    struct Case {
+        std::string lines;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"auto new/ > DATA > X.DAT\n", "m.txt:3: a folder line takes no MEDIUM-NAME"},
+        {"auto new/*.dat > A > \n", "m.txt:3: a folder line takes no MEDIUM-NAME"},
+        {"auto new/ > \\\n", "m.txt:3: the INSTALL-NAME of a folder line names a folder"},
+        {"auto new/ > \n", "m.txt:3: the INSTALL-NAME after '>' is empty"},
+        {"auto new/ > A:B\n", "m.txt:3: the install folder 'A:B' holds ':'"},
+        {"auto new/ > ..\n", "m.txt:3: the install folder '..' has a '.' or '..' part"},
+        {"auto none/\n", "/none: no such folder"},
+        {"auto none/*.dat\n", "none: no such folder"},
+        {"auto n*/*.dat\n", "/n*/*.dat: only the last part of a FILE may hold '*' or '?'"},
+        {"auto new/c.txt/\n", "/new/c.txt: no such folder"},
+        {"auto bad/\n", "m.txt:3: bad/con.txt: the install name 'con.txt' names a device"},
+        {"auto bad2/ > B\n", "m.txt:3: bad2/x=y.dat: the install name 'B\\x=y.dat' holds '='"},
+        {"auto bad3/*\n", "m.txt:3: bad3/end.: the install name 'end.' has a part that ends in a dot"},
+        {"auto bad4/*.dat\n", "m.txt:3: bad4/\xF0\x9F\x98\x80.dat: the install name '\xF0\x9F\x98\x80.dat' is not UTF-8 or holds a character"},
+        // Matched twice: by two folder lines, a folder line and a line of its own, either way round.
+        {"auto new/*.dat > A\nauto new/ > B\n", "m.txt:4: new/B.DAT: the same file as new/B.DAT on line 3: a file is matched once"},
+        {"auto new/c.txt > C.TXT\n\nauto new/ > B\n", "m.txt:5: new/c.txt: the same file as new/c.txt on line 3"},
+        {"auto new/ > B\nno new/sub/../c.txt > C.TXT\n", "m.txt:4: the same file as new/c.txt on line 3"},
+        // The same install name, or a file where a folder is needed, by a folder line.
+        {"auto new/*.dat > D\nauto new/c.txt > d\\A.DAT\n", "m.txt:4: the install name 'd\\A.DAT' is given twice (also on line 3, new/a.dat)"},
+        {"auto x > SUB\nauto new/ \n", "m.txt:4: new/sub/d.dat: the install name 'sub\\d.dat' needs a folder SUB where line 3 installs a file"},
+        {"auto new/sub/ > X\nauto new/c.txt > x\\deep\n", "m.txt:4: the install name 'x\\deep' is a file where line 3, new/sub/deep/e.dat needs a folder"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(Error(c.lines).find(c.expected), std::string::npos) << c.lines << "\n gave: " << Error(c.lines);
+    // The near misses read, and two lines of their own may still install one file twice.
+    EXPECT_EQ(Read("auto near/\n").files.size(), 4u);
+    EXPECT_EQ(Read("auto new/c.txt > C1.TXT\nauto new/c.txt > C2.TXT\nauto new/*.dat\n").files.size(), 6u);
+}
+
+TEST_F(FolderLines, The512FilesCountEveryFileTheLinesGive)
+{
+    for (int i = 0; i < 512; ++i)
+        Write("many/" + std::to_string(1000 + i));
+    Write("one/x");
+    Write("one/y");
+    struct Case {
+        const char* lines;
+        std::size_t files; // 0: refused
+    };
+    const Case cases[] = {
+        {"auto many/\n", 512},
+        {"auto one/x\nauto many/\n", 0},
+        {"auto many/\nauto one/x\n", 0},
+        {"auto many/1*\nauto one/*\n", 0},
+        {"auto one/*\nauto many/100? > M\n", 12},
+    };
+    for (const Case& c : cases) {
+        const std::string error = Error(c.lines);
+        if (c.files > 0)
+            EXPECT_EQ(Read(c.lines).files.size(), c.files) << c.lines;
+        else
+            EXPECT_NE(error.find("m.txt:4: more than 512 files"), std::string::npos) << c.lines << "\n gave: " << error;
+    }
+    // No character classes: '[' is a character like another.
+    EXPECT_EQ(Error("auto one/x\nauto many/1[0-4]*\n"), "m.txt:4: many/1[0-4]* matches no file");
+    EXPECT_EQ(Error("auto one/x\nauto many/\n"), "m.txt:4: more than 512 files: many/ gives 512 after 1, and the info file holds at most 512 file lines");
 }
 
 } // namespace

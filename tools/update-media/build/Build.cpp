@@ -18,6 +18,7 @@
 #include "tools/update-media/image/FloppyImage.h"
 #include "tools/update-media/manifest/InstallFolders.h"
 #include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/manifest/MediumNameRule.h"
 
 namespace {
 
@@ -30,11 +31,14 @@ std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry
     for (const ManifestFile& file : manifest.files)
         installNames.push_back(file.installName);
     const InstallFolders installFolders(installNames);
+    const std::vector<std::string> baseNames = MediumNameRule::Names(manifest.files);
     std::vector<SourceFile> sources;
     sources.reserve(manifest.files.size());
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {
-        sources.emplace_back(manifest.files[i], Where(manifest.name, manifest.files[i].line), i, manifest.files.size(), geometry, zone,
-                             progress);
+        const ManifestFile& file = manifest.files[i];
+        // A file of a folder line is named after its line.
+        const std::string where = Where(manifest.name, file.line) + (file.FromFolderLine() ? file.writtenPath + ": " : std::string());
+        sources.emplace_back(file, where, baseNames[i], i, manifest.files.size(), geometry, zone, progress);
         // A warning never shares the progress line.
         for (const std::string& warning : {installFolders.WarningFor(i), sources[i].PackingGrows()}) {
             if (warning.empty())
@@ -47,6 +51,23 @@ std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry
     if (sources.empty())
         warnings << Where(manifest.name) << "warning: the manifest names no file: the update only asks and reports\n";
     return sources;
+}
+
+// The files each folder line gave, in their order, with their install names.
+void ReportFolderLines(const Manifest& manifest, std::ostream& out)
+{
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+        const ManifestFile& file = manifest.files[i];
+        if (!file.FromFolderLine())
+            continue;
+        if (i == 0 || manifest.files[i - 1].line != file.line) {
+            std::size_t count = 0;
+            for (std::size_t j = i; j < manifest.files.size() && manifest.files[j].line == file.line; ++j)
+                ++count;
+            out << Where(manifest.name, file.line) << file.lineFile << " gives " << Counted(count, "file", "files") << ":\n";
+        }
+        out << "  " << file.belowFolder << " > " << Cp949ToUtf8(file.installName) << "\n";
+    }
 }
 
 // What lies on which disk.
@@ -135,5 +156,6 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         newest = std::max(newest, readme.time);
     const std::string label = options.label.empty() ? FloppyImage::Label(manifest.appName.text) : options.label;
     SetWriter(options, geometry, zone, progress).Write(plan, sources, readmes, launcher, engine, label, newest);
+    ReportFolderLines(manifest, out);
     Report(options, geometry, sources, readmes, plan.disks, label, out);
 }

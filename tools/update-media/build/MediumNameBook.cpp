@@ -1,26 +1,10 @@
 #include "tools/update-media/build/MediumNameBook.h"
 
-#include <algorithm>
-
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/format/FatName.h"
-
-namespace {
-
-bool IsReservedName(const std::string& upper)
-{
-    if (upper == "CORVELL.EXE" || upper == "BREVANT.BIN" || upper == "CORVELL.FIX")
-        return true;
-    // a disk marker: DISK, digits, .FIX
-    if (upper.size() < 9 || upper.compare(0, 4, "DISK") != 0 || upper.compare(upper.size() - 4, 4, ".FIX") != 0)
-        return false;
-    const std::string digits = upper.substr(4, upper.size() - 8);
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
+#include "tools/update-media/manifest/MediumNameRule.h"
 
 void MediumNameBook::Add(const std::string& name, const SourceFile& source)
 {
@@ -36,7 +20,7 @@ void MediumNameBook::Add(const ReadmeFile& readme)
 void MediumNameBook::Add(const std::string& name, const Owner& owner)
 {
     const std::string upper = UpperAscii(name);
-    if (IsReservedName(upper))
+    if (MediumNameRule::IsUpdatesOwn(name))
         throw MediaError("%s%s would lie on the medium as %s, a name that the update itself uses: give it another medium name",
                          owner.where.c_str(), owner.shown.c_str(), name.c_str());
     if (auto it = names.find(upper); it != names.end())

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "common/Format.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/format/FatTime.h"
@@ -20,30 +19,11 @@ std::string LastPart(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// The name a file gets on the medium before packing: the one the manifest
-// gives, else the install name's last part when every file system and
-// code page carries it unchanged (printable ASCII), else F001 and so on.
-std::string BaseName(const ManifestFile& file, std::size_t index)
-{
-    if (!file.mediumName.empty())
-        return file.mediumName;
-    const std::string last = LastPart(file.installName);
-    if (IsPrintableAscii(last) && NameProblem(last).empty())
-        return last;
-    std::string extension;
-    const auto dot = last.rfind('.');
-    if (dot != std::string::npos && last.size() - dot <= 4 && IsPrintableAscii(last.substr(dot)))
-        extension = last.substr(dot);
-    char name[16];
-    FormatText(name, sizeof name, "F%03u", static_cast<unsigned>(index + 1));
-    return name + extension;
-}
-
 } // namespace
 
-SourceFile::SourceFile(const ManifestFile& manifestFile, const std::string& where, std::size_t index, std::size_t count,
-                       const DiskGeometry& geometry, const TimeZone& zone, Progress& progress)
-    : file(&manifestFile), where(where)
+SourceFile::SourceFile(const ManifestFile& manifestFile, const std::string& where, const std::string& baseName, std::size_t index,
+                       std::size_t count, const DiskGeometry& geometry, const TimeZone& zone, Progress& progress)
+    : file(&manifestFile), where(where), baseName(baseName)
 {
     try {
         Read(zone);
@@ -78,7 +58,6 @@ void SourceFile::Read(const TimeZone& zone)
 
 void SourceFile::Pack(std::size_t index, std::size_t count, const DiskGeometry& geometry, Progress& progress)
 {
-    baseName = BaseName(*file, index);
     const bool looksPacked = baseName.back() == '_';
     if (file->pack == PackChoice::No && looksPacked)
         throw MediaError("%sits medium name %s ends in '_', so the engine would expand it: mark it 'yes' or 'auto', or give it another medium name",

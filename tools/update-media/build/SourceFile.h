@@ -14,12 +14,14 @@
 
 class SourceFile {
 public:
-    // The manifest's index-th file (of count), where is "manifest:line: ".
-    // Reads and packs it. Raises MediaError (after where) when the file is
-    // missing, too large or dated outside FAT's years, or its medium name
-    // does not go with its packing.
-    SourceFile(const ManifestFile& file, const std::string& where, std::size_t index, std::size_t count, const DiskGeometry& geometry,
-               const TimeZone& zone, Progress& progress);
+    // The manifest's index-th file (of count), where is "manifest:line: "
+    // (and the file's path, for a file of a folder line), baseName its name
+    // on the medium before packing (MediumNameRule). Reads and packs it.
+    // Raises MediaError (after where) when the file is missing, too large
+    // or dated outside FAT's years, or its medium name does not go with its
+    // packing.
+    SourceFile(const ManifestFile& file, const std::string& where, const std::string& baseName, std::size_t index, std::size_t count,
+               const DiskGeometry& geometry, const TimeZone& zone, Progress& progress);
 
     // Said when packing was asked for and the data does not pack: packed,
     // it is larger than it is. Empty otherwise.

@@ -1,11 +1,13 @@
 #include "tools/update-media/manifest/Manifest.h"
 
+#include <map>
 #include <sstream>
 
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/manifest/FolderLine.h"
 
 namespace {
 
@@ -185,18 +187,23 @@ private:
             Fail(line, "too many '>': a file line is 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]'");
         if (fields[0].empty())
             Fail(line, "the file line names no FILE");
+        if (fields.size() > 1 && fields[1].empty())
+            Fail(line, "the INSTALL-NAME after '>' is empty");
+        const PackChoice choice = SameWord(pack, "yes") ? PackChoice::Yes : SameWord(pack, "no") ? PackChoice::No : PackChoice::Auto;
+        if (FolderLine::Is(fields[0])) {
+            FolderFiles(choice, fields, line);
+            return;
+        }
         if (static_cast<int>(manifest.files.size()) == Manifest::MaxFiles)
             Fail(line, "more than 512 files: the info file holds at most 512 file lines");
 
         ManifestFile file;
         file.line = line;
-        file.pack = SameWord(pack, "yes") ? PackChoice::Yes : SameWord(pack, "no") ? PackChoice::No : PackChoice::Auto;
+        file.pack = choice;
         file.writtenPath = fields[0];
-        file.sourcePath = IsAbsoluteHostPath(fields[0]) || baseDir.empty() ? fields[0] : baseDir + "/" + fields[0];
+        file.sourcePath = HostPathOf(fields[0]);
 
         std::string install = fields.size() > 1 ? fields[1] : std::string();
-        if (fields.size() > 1 && install.empty())
-            Fail(line, "the INSTALL-NAME after '>' is empty");
         if (install.empty())
             install = LastPart(fields[0]);
         if (!ToCp949(WithBackslashes(install), file.installName))
@@ -213,21 +220,104 @@ private:
             if (std::string problem = NameProblem(file.mediumName); !problem.empty())
                 Fail(line, "the medium name '" + fields[2] + "' " + problem);
         }
+        Add(file, install, std::string());
+    }
 
+    // A line whose FILE is a folder or a pattern: an entry for each file
+    // it matches, installed below the folder its INSTALL-NAME names.
+    void FolderFiles(PackChoice choice, const std::vector<std::string>& fields, int line)
+    {
+        if (fields.size() > 2)
+            Fail(line, "a folder line takes no MEDIUM-NAME: build gives each of its files a name on the medium");
+        std::string folder = fields.size() > 1 ? fields[1] : std::string();
+        if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+            folder.pop_back();
+        std::string folderName;
+        if (fields.size() > 1) {
+            if (folder.empty())
+                Fail(line, "the INSTALL-NAME of a folder line names a folder: leave '> " + fields[1] + "' out to install into the install folder itself");
+            if (!ToCp949(WithBackslashes(folder), folderName))
+                Fail(line, "the install folder '" + folder + "' is not UTF-8 or holds a character that code page 949 cannot write");
+            if (std::string problem = NameProblem(folderName); !problem.empty())
+                Fail(line, "the install folder '" + folder + "' " + problem);
+        }
+        std::vector<std::string> below;
+        try {
+            below = FolderLine(HostPathOf(fields[0])).Files();
+        } catch (const MediaError& error) {
+            Fail(line, error.message);
+        }
+        if (below.empty())
+            Fail(line, fields[0] + " matches no file");
+        if (manifest.files.size() + below.size() > static_cast<std::size_t>(Manifest::MaxFiles))
+            Fail(line, "more than 512 files: " + fields[0] + " gives " + std::to_string(below.size()) + " after " +
+                           std::to_string(manifest.files.size()) + ", and the info file holds at most 512 file lines");
+        KeyEarlierFiles();
+        for (const std::string& path : below) {
+            ManifestFile file;
+            file.line = line;
+            file.pack = choice;
+            file.lineFile = fields[0];
+            file.belowFolder = path;
+            file.writtenPath = FolderLine::FolderPart(fields[0]) + path;
+            file.sourcePath = HostPathOf(file.writtenPath);
+            const std::string install = folder.empty() ? WithBackslashes(path) : WithBackslashes(folder) + "\\" + WithBackslashes(path);
+            const std::string where = file.writtenPath + ": ";
+            if (!ToCp949(install, file.installName))
+                Fail(line, where + "the install name '" + install + "' is not UTF-8 or holds a character that code page 949 cannot write");
+            if (std::string problem = NameProblem(file.installName); !problem.empty())
+                Fail(line, where + "the install name '" + install + "' " + problem);
+            Add(file, install, where);
+        }
+    }
+
+    std::string HostPathOf(const std::string& written) const
+    {
+        return IsAbsoluteHostPath(written) || baseDir.empty() ? written : baseDir + "/" + written;
+    }
+
+    // Adds a file after the checks that take every other file: an install
+    // name given once, no file where another needs a folder, and no file
+    // of a folder line that another line names too.
+    void Add(const ManifestFile& file, const std::string& install, const std::string& where)
+    {
         const std::string key = UpperAscii(file.installName);
         for (const ManifestFile& other : manifest.files) {
             const std::string otherKey = UpperAscii(other.installName);
+            const std::string also = "line " + std::to_string(other.line) + (other.FromFolderLine() ? ", " + other.writtenPath : std::string());
             if (otherKey == key)
-                Fail(line, "the install name '" + install + "' is given twice (also on line " + std::to_string(other.line) + ")");
+                Fail(file.line, where + "the install name '" + install + "' is given twice (also on " + also + ")");
             // A name cannot be a file of the installation and a folder of it at once.
             if (IsFolderOf(otherKey, key))
-                Fail(line, "the install name '" + install + "' needs a folder " + Cp949ToUtf8(other.installName) + " where line " +
-                               std::to_string(other.line) + " installs a file");
+                Fail(file.line, where + "the install name '" + install + "' needs a folder " + Cp949ToUtf8(other.installName) + " where " +
+                                    also + " installs a file");
             if (IsFolderOf(key, otherKey))
-                Fail(line, "the install name '" + install + "' is a file where line " + std::to_string(other.line) +
-                               " needs a folder of that name");
+                Fail(file.line, where + "the install name '" + install + "' is a file where " + also + " needs a folder of that name");
+        }
+        if (keyed) {
+            const std::string same = FolderLine::SameFileKey(file.sourcePath);
+            if (!same.empty()) {
+                const auto [it, added] = sameFiles.emplace(same, manifest.files.size());
+                const ManifestFile* other = added ? nullptr : &manifest.files[it->second];
+                // Two lines of their own may install one file under two names.
+                if (other != nullptr && (file.FromFolderLine() || other->FromFolderLine()))
+                    Fail(file.line, where + "the same file as " + other->writtenPath + " on line " + std::to_string(other->line) +
+                                        ": a file is matched once");
+            }
         }
         manifest.files.push_back(file);
+    }
+
+    // From the first folder line on, every file is known by what it is on
+    // this computer, so that a folder line takes none twice.
+    void KeyEarlierFiles()
+    {
+        if (keyed)
+            return;
+        keyed = true;
+        for (std::size_t i = 0; i < manifest.files.size(); ++i)
+            if (const std::string same = FolderLine::SameFileKey(manifest.files[i].sourcePath); !same.empty())
+                sameFiles.emplace(same, i);
     }
 
     void Finish()
@@ -282,6 +372,8 @@ private:
 
     Manifest manifest;
     std::string baseDir;
+    bool keyed = false;
+    std::map<std::string, std::size_t> sameFiles; // by SameFileKey, the first file of each
 };
 
 } // namespace

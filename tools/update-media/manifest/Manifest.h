@@ -8,6 +8,8 @@
 //   auto  new/readme.txt > README.TXT
 //   yes   new/main.exe   > MAIN.EXE
 //   no    new/voice.dat  > SOUND\VOICE.DAT > VOICE.DAT
+//   auto  new/maps/      > MAPS\          every file below new/maps
+//   auto  new/data/*.dat > DATA\          the .dat files of new/data
 //
 // A file line is PACK FILE [> INSTALL-NAME [> MEDIUM-NAME]]: PACK is yes, no
 // or auto (pack only where packing saves room); FILE a path on the maker's
@@ -19,6 +21,10 @@
 // to read (a README.TXT) in the root of disk N (default 1) as it is, under
 // MEDIUM-NAME (default: FILE's last part). The info file does not name it,
 // so the engine never installs it.
+//
+// A FILE that ends in '/' or holds '*' or '?' in its last part is a folder
+// line (FolderLine): one entry for each file it matches, installed below
+// the folder that INSTALL-NAME names; it takes no MEDIUM-NAME.
 // docs/makers-guide.md describes it in full.
 #pragma once
 
@@ -40,6 +46,14 @@ struct ManifestFile {
     std::string writtenPath; // FILE as the line writes it
     std::string installName; // code page 949, backslashes between folders
     std::string mediumName;  // printable ASCII, backslashes; empty for the default
+    // A file of a folder line: the line's FILE as written (a folder or a
+    // pattern) and the file's path below that folder ('/' between
+    // folders), while writtenPath is the file's own path as the line would
+    // write it. Both empty for a line that names its file.
+    std::string lineFile;
+    std::string belowFolder;
+
+    bool FromFolderLine() const { return !lineFile.empty(); }
 };
 
 struct ManifestReadFile {

@@ -1,0 +1,46 @@
+// The names that build gives the files of a manifest on the medium before
+// packing, and that update-media diff foresees:
+//   - the MEDIUM-NAME a line gives;
+//   - else the last part of the install name when every file system and
+//     code page carries it unchanged (printable ASCII and a good name);
+//     a file of a folder line takes it only when no other file would lie
+//     on the medium under it, plain or packed (A\README.TXT beside
+//     B\README.TXT, or DATA.PAK beside DATA.PAX, both DATA.PA_ packed), and
+//     it is not a name of the update's own;
+//   - else a made name: F and seven hex digits drawn from the install name
+//     (its ASCII letters in capitals), with the install name's extension.
+//     A made name that another file's name takes, plain or packed, moves on
+//     to the next number; so it changes neither with a line's place nor
+//     when a line is added elsewhere, and never meets a maker's name.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/update-media/manifest/Manifest.h"
+
+class MediumNameRule {
+public:
+    // Every file's name, in the order of the files.
+    static std::vector<std::string> Names(const std::vector<ManifestFile>& files);
+
+    // The last part of installName (code page 949, backslashes) when it
+    // serves as a name on the medium as it is; else empty.
+    static std::string PlainName(const std::string& installName);
+    // The programs, the info file and the disk markers (any case).
+    static bool IsUpdatesOwn(const std::string& name);
+    // The number a made name starts from (below 0x10000000).
+    static unsigned MadeNumber(const std::string& installName);
+
+    // Whether name, plain or packed, is none of the names taken and none
+    // of the update's own.
+    bool Free(const std::string& name) const;
+    // Takes name and its packed form.
+    void Take(const std::string& name);
+    // The first free made name for installName, taken.
+    std::string Made(const std::string& installName);
+
+private:
+    std::set<std::string> taken; // in capitals
+};
