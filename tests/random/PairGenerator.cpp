@@ -34,8 +34,8 @@ ReleasePair PairGenerator::Make()
     OldFiles(pair);
     AddedFiles(pair, static_cast<int>(dice.Between(0, 5)));
     FreshFolders(pair);
-    if (pair.added + pair.changed == 0)
-        AddedFiles(pair, 1); // an update brings a file at least
+    while (pair.added + pair.changed == 0)
+        AddedFiles(pair, 1); // an update brings a file at least (the root is in NEW)
     Update(pair);
 
     pair.summary = (pair.set.oneDir ? "one folder" : pair.set.images ? "images" : "folders") +
