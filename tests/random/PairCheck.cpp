@@ -51,9 +51,9 @@ void PairCheck::WriteReleases()
         fs::create_directories(oldRoot + "/" + folder);
     for (const std::string& folder : pair.newFolders)
         fs::create_directories(newRoot + "/" + folder);
-    for (const ReleaseFile& file : pair.oldFiles)
+    for (const ReleasePair::File& file : pair.oldFiles)
         WorkFolder::WriteFile(oldRoot + "/" + file.path, file.bytes, file.time);
-    for (const ReleaseFile& file : pair.newFiles)
+    for (const ReleasePair::File& file : pair.newFiles)
         WorkFolder::WriteFile(newRoot + "/" + file.path, file.bytes, file.time);
     const RandomSet& set = pair.set;
     WorkFolder::WriteFile(work.Path() + "/progs/Corvell.exe", SetGenerator::Bytes(set.launcherSize, 1, seed + 1), set.programTime);

@@ -184,13 +184,13 @@ void PairGenerator::OldFiles(ReleasePair& pair)
     for (int i = 0; i < count; ++i) {
         const Folder& folder = folders[dice.Below(folders.size())];
         const std::string name = FreeName(Key(folder.oldPath), false);
-        ReleaseFile old{Child(folder.oldPath, name), Bytes(Size()), release - dice.Between(1, 900) * Day + dice.Between(-Day, Day)};
+        ReleasePair::File old{Child(folder.oldPath, name), Bytes(Size()), release - dice.Between(1, 900) * Day + dice.Between(-Day, Day)};
         pair.oldFiles.push_back(old);
         if (!folder.inNew) {
             ++pair.removedFiles;
             continue;
         }
-        ReleaseFile next{Child(folder.newPath, dice.Chance(20) ? OtherCase(name) : name), old.bytes, old.time};
+        ReleasePair::File next{Child(folder.newPath, dice.Chance(20) ? OtherCase(name) : name), old.bytes, old.time};
         const bool odd = old.time % 2 != 0;
         switch (dice.Weighted({10, 15, 25, 18, 12})) {
         case 0: // the same bytes, the same time
@@ -241,7 +241,7 @@ void PairGenerator::AddedFiles(ReleasePair& pair, int count)
         if (!folder.inNew)
             continue;
         const std::string name = FreeName(Key(folder.oldPath), false);
-        ReleaseFile file{Child(folder.newPath, name), Bytes(std::min<std::size_t>(Size(), static_cast<std::size_t>(budget))),
+        ReleasePair::File file{Child(folder.newPath, name), Bytes(std::min<std::size_t>(Size(), static_cast<std::size_t>(budget))),
                          release + dice.Between(-30 * Day, 400 * Day)};
         budget -= file.bytes.size();
         pair.newFiles.push_back(file);
@@ -266,7 +266,7 @@ void PairGenerator::FreshFolders(ReleasePair& pair)
         const int files = static_cast<int>(dice.Between(1, 3));
         for (int f = 0; f < files; ++f) {
             const std::string& where = dice.Chance(50) ? top : inner;
-            ReleaseFile file{Child(where, FreeName(Key(where), false)), Bytes(std::min<std::size_t>(Size(), 20000)),
+            ReleasePair::File file{Child(where, FreeName(Key(where), false)), Bytes(std::min<std::size_t>(Size(), 20000)),
                              release + dice.Between(0, 400 * Day)};
             pair.leftOut.push_back(file.path);
             pair.newFiles.push_back(file);
@@ -288,18 +288,18 @@ void PairGenerator::Update(ReleasePair& pair)
     RandomSet& set = pair.set;
     for (const std::string& folder : pair.oldFolders)
         set.installFolders.push_back(Backslashed(folder));
-    std::vector<const ReleaseFile*> brought;
-    for (const ReleaseFile& file : pair.newFiles)
+    std::vector<const ReleasePair::File*> brought;
+    for (const ReleasePair::File& file : pair.newFiles)
         if (std::find(pair.unnamed.begin(), pair.unnamed.end(), file.path) == pair.unnamed.end() &&
             std::find(pair.leftOut.begin(), pair.leftOut.end(), file.path) == pair.leftOut.end())
             brought.push_back(&file);
-    std::sort(brought.begin(), brought.end(), [](const ReleaseFile* a, const ReleaseFile* b) { return a->path < b->path; });
-    for (const ReleaseFile* file : brought) {
+    std::sort(brought.begin(), brought.end(), [](const ReleasePair::File* a, const ReleasePair::File* b) { return a->path < b->path; });
+    for (const ReleasePair::File* file : brought) {
         NewFile line;
         line.installName = Backslashed(file->path);
         line.bytes = file->bytes;
         line.time = file->time;
-        for (const ReleaseFile& old : pair.oldFiles)
+        for (const ReleasePair::File& old : pair.oldFiles)
             if (Key(old.path) == Key(file->path)) {
                 line.before = NewFile::Before::Older; // the engine's answers follow the times
                 line.oldBytes = old.bytes;
@@ -310,7 +310,7 @@ void PairGenerator::Update(ReleasePair& pair)
         set.files.push_back(line);
     }
     // What the installation keeps: OLD's files that the update does not bring.
-    for (const ReleaseFile& old : pair.oldFiles) {
+    for (const ReleasePair::File& old : pair.oldFiles) {
         bool replaced = false;
         for (const NewFile& line : set.files)
             replaced = replaced || Key(Backslashed(old.path)) == Key(line.installName);

@@ -10,19 +10,19 @@
 
 #include "tests/random/RandomSet.h"
 
-struct ReleaseFile {
-    std::string path; // below its release, '/' between folders (UTF-8)
-    std::string bytes;
-    std::int64_t time = 0; // seconds since 1970
-};
-
 struct ReleasePair {
+    struct File {
+        std::string path; // below its release, '/' between folders (UTF-8)
+        std::string bytes;
+        std::int64_t time = 0; // seconds since 1970
+    };
+
     std::uint64_t seed = 0;
     std::string summary;
 
     // ---- the releases: folders parents first, every folder named
     std::vector<std::string> oldFolders, newFolders;
-    std::vector<ReleaseFile> oldFiles, newFiles;
+    std::vector<File> oldFiles, newFiles;
 
     // ---- what diff must say, each a path below its release
     std::vector<std::string> removed;     // below OLD: a file, or a folder (ending in '/'), that NEW lacks
