@@ -1,6 +1,8 @@
 #include "tests/random/EngineTrial.h"
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -11,6 +13,7 @@
 #include "standin/system_control.h"
 #include "standin/ui_control.h"
 #include "tests/random/MediumNames.h"
+#include "tests/random/NameMaker.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -35,6 +38,13 @@ std::string Shown(std::uint64_t ticks)
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&seconds));
     return text;
+}
+
+// The engine's temporary files: zu....TMP.
+bool TemporaryName(const std::string& name)
+{
+    return name.size() > 6 && (name[0] == 'z' || name[0] == 'Z') && (name[1] == 'u' || name[1] == 'U') &&
+           name.compare(name.size() - 4, 4, ".TMP") == 0;
 }
 
 std::string Journal()
@@ -104,7 +114,7 @@ std::vector<std::string> EngineTrial::Run()
         const BuiltSet::Entry& entry = built.entries[i];
         std::uint64_t installedTicks = 0;
         if (file.before != NewFile::Before::Missing) {
-            const std::string path = install + "\\" + standin::Cp949(file.installName);
+            const std::string path = install + "\\" + standin::Cp949(file.installedAs.empty() ? file.installName : file.installedAs);
             installedTicks = file.before == NewFile::Before::Same ? mediumTicks[i] : TicksOf(file.oldTime);
             folder.Write(path, file.oldBytes);
             folder.SetWriteTime(path, installedTicks);
@@ -165,13 +175,24 @@ std::vector<std::string> EngineTrial::Run()
     for (const auto& [name, bytes] : set.untouched)
         if (!folder.Exists(install + "\\" + standin::Cp949(name)) || folder.Read(install + "\\" + standin::Cp949(name)) != bytes)
             problems.push_back("the installation's " + name + ", which the update does not name, was changed");
+    // Nothing else: the engine makes no file that the set does not name.
+    std::set<std::string> named;
+    for (const NewFile& file : set.files)
+        named.insert(NameMaker::Upper(standin::Cp949(file.installName)));
+    for (const auto& [name, bytes] : set.untouched)
+        named.insert(NameMaker::Upper(standin::Cp949(name)));
+    const std::string installHost = standin::HostPath(install);
+    for (auto& entry : std::filesystem::recursive_directory_iterator(installHost)) {
+        std::string name = std::filesystem::relative(entry.path(), installHost).string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        if (entry.is_regular_file() && !TemporaryName(entry.path().filename().string()) && named.count(NameMaker::Upper(name)) == 0)
+            problems.push_back("the installation holds " + standin::Utf8(name) + ", which the set does not name");
+    }
     const std::string temp = folder.Listing("C:\\TEMP");
     if (!temp.empty())
         problems.push_back("left in the temp folder: " + standin::Utf8(temp));
     for (auto& entry : std::filesystem::recursive_directory_iterator(standin::HostPath(install))) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 6 && (name[0] == 'z' || name[0] == 'Z') && (name[1] == 'u' || name[1] == 'U') &&
-            name.compare(name.size() - 4, 4, ".TMP") == 0)
+        if (TemporaryName(entry.path().filename().string()))
             problems.push_back("a temporary file left in the install folder: " + standin::Utf8(entry.path().string()));
     }
     return problems;

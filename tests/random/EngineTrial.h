@@ -4,8 +4,8 @@
 // registry under the set's REGISTRY name, Yes to the update and to every
 // question whether to replace a file that is not older. Afterwards every
 // new file must be installed with its bytes (expanded and joined) and the
-// medium's time, every other file of the installation untouched, and no
-// temporary file left.
+// medium's time, every other file of the installation untouched, no other
+// file in the install folder, and no temporary file left.
 #pragma once
 
 #include <string>

@@ -25,6 +25,7 @@ struct NewFile {
     Before before = Before::Missing;
     std::string oldBytes;
     std::int64_t oldTime = 0;   // Older and Newer (Same takes the time the engine reads off the medium)
+    std::string installedAs;    // the name the installation holds it under, in a case of its own; empty: installName
 
     int line = 0;               // its line in the manifest, once written
 };

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/random/SeedList.h"
 #include "tests/random/SetCheck.h"
 #include "tests/random/SetGenerator.h"
 
@@ -25,22 +26,7 @@ namespace {
 std::vector<std::uint64_t> Seeds()
 {
     const char* given = std::getenv("RANDOM_SETS");
-    const std::string text = given != nullptr && *given != '\0' ? given : RANDOM_SETS_DEFAULT;
-    std::vector<std::uint64_t> seeds;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto comma = text.find(',', start);
-        if (comma == std::string::npos)
-            comma = text.size();
-        const std::string item = text.substr(start, comma - start);
-        const auto dash = item.find('-');
-        const std::uint64_t first = std::stoull(item.substr(0, dash));
-        const std::uint64_t last = dash == std::string::npos ? first : std::stoull(item.substr(dash + 1));
-        for (std::uint64_t seed = first; seed <= last; ++seed)
-            seeds.push_back(seed);
-        start = comma + 1;
-    }
-    return seeds;
+    return SeedList(given != nullptr && *given != '\0' ? given : RANDOM_SETS_DEFAULT);
 }
 
 std::string Failure(std::uint64_t seed, const SetCheck& check, const std::vector<std::string>& problems)

@@ -1,6 +1,7 @@
 # Random sets: seeded random manifests built by update-media build and
 # judged; each set that build writes must apply when the engine runs it
-# natively against the stand-in. One ctest test a seed (label random).
+# natively against the stand-in; and seeded release pairs, whose manifest
+# update-media diff writes. One ctest test a seed (label random).
 # The same generator drives a few trials under Wine (label wine)
 # and scripts/fuzz sets.
 file(GLOB RANDOM_SET_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
@@ -10,10 +11,11 @@ target_include_directories(random_sets PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(random_sets PRIVATE ZEMA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" UPDATE_MEDIA="$<TARGET_FILE:update-media>"
   RANDOM_SETS_PROGRAM="$<TARGET_FILE:random_sets>")
 # The sanitizer build runs half the seeds: its tool and engine run four times slower.
+# Release pairs (update-media diff, then build and the engine) likewise.
 if(ZEMA_SANITIZE)
-  target_compile_definitions(random_sets PRIVATE RANDOM_SETS_DEFAULT="1-18")
+  target_compile_definitions(random_sets PRIVATE RANDOM_SETS_DEFAULT="1-18" RANDOM_PAIRS_DEFAULT="1-6")
 else()
-  target_compile_definitions(random_sets PRIVATE RANDOM_SETS_DEFAULT="1-36")
+  target_compile_definitions(random_sets PRIVATE RANDOM_SETS_DEFAULT="1-36" RANDOM_PAIRS_DEFAULT="1-12")
 endif()
 add_dependencies(random_sets update-media)
 gtest_discover_tests(random_sets PROPERTIES LABELS random TIMEOUT 300 DISCOVERY_TIMEOUT 60)

@@ -49,6 +49,16 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
     set_tests_properties(wine.try.${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
       SKIP_RETURN_CODE 77 TIMEOUT 400 COST 500)
 
+    # The maker's guide's walk from two releases to a trial, run as written
+    # with the programs that ship.
+    if(target STREQUAL "i686")
+      add_test(NAME wine.guide-walk.i686
+        COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/check-walk --guide ${CMAKE_SOURCE_DIR}/docs/makers-guide.md
+                --source ${CMAKE_SOURCE_DIR} --update-media $<TARGET_FILE:update-media> --work ${WINE_WORK})
+      set_tests_properties(wine.guide-walk.i686 PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
+        SKIP_RETURN_CODE 77 TIMEOUT 300 COST 200)
+    endif()
+
     # An update whose engine is killed at many points of its run, each time
     # run again to the end.
     add_test(NAME wine.${target}.killed_midway
