@@ -269,7 +269,7 @@ SCENARIOS = [
                   "no    new/voice.dat  > SOUND\\VOICE.DAT > SOUND\\VOICE.DAT"],
         new_files={"new\\readme.txt": README, "new\\notes.txt": NOTES, "new\\main.exe": MAIN_EXE,
                    "new\\data.pak": BIG_PAK, "new\\voice.dat": VOICE_DAT},
-        built={1: ["Brevant.bin", "Corvell.exe", "Corvell.fix", "DATA.PA1_", "F002.TXT", "MAIN.EX_", "README.TXT",
+        built={1: ["Brevant.bin", "Corvell.exe", "Corvell.fix", "DATA.PA1_", "F489D58D.TXT", "MAIN.EX_", "README.TXT",
                    "disk1.fix"],
                2: ["DATA.PA2_", "SOUND\\VOICE.DAT", "disk2.fix"]},
         registry=worked_registry(), installed=WORKED_INSTALLED, folders=["SOUND"],
