@@ -11,4 +11,5 @@ if(MSPACK_INCLUDE_DIR AND MSPACK_LIBRARY)
 endif()
 add_test(NAME crosscheck.packed-files
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/packed-files.sh $<TARGET_FILE:update-media> "${MSPACK_EXPAND}")
-set_tests_properties(crosscheck.packed-files PROPERTIES LABELS crosscheck TIMEOUT 900)
+# The longest native test: it starts first, beside the others.
+set_tests_properties(crosscheck.packed-files PROPERTIES LABELS crosscheck TIMEOUT 900 COST 1000)

@@ -10,7 +10,6 @@
 // (RandomPairsForAWhile).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,11 +19,7 @@
 
 namespace {
 
-std::vector<std::uint64_t> Seeds()
-{
-    const char* given = std::getenv("RANDOM_PAIRS");
-    return SeedList(given != nullptr && *given != '\0' ? given : RANDOM_PAIRS_DEFAULT);
-}
+std::vector<std::uint64_t> Seeds() { return SeedsFrom("RANDOM_PAIRS", RANDOM_PAIRS_DEFAULT); }
 
 std::string Failure(std::uint64_t seed, const PairCheck& check, const std::vector<std::string>& problems)
 {
@@ -51,21 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Seed, RandomPairs, ::testing::ValuesIn(Seeds()),
 // failing one reported (scripts/fuzz pairs SECONDS).
 TEST(RandomPairsForAWhile, DISABLED_NewSeeds)
 {
-    const char* seconds = std::getenv("RANDOM_PAIRS_SECONDS");
-    const char* first = std::getenv("RANDOM_PAIRS_FIRST");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 60);
-    std::uint64_t seed = first != nullptr ? std::stoull(first) : 1000;
-    int pairs = 0, failed = 0;
-    for (; std::chrono::steady_clock::now() < end; ++seed, ++pairs) {
+    NewSeedsForAWhile("RANDOM_PAIRS", "pairs", [](std::uint64_t seed) {
         PairCheck check(seed);
         const std::vector<std::string> problems = check.Run();
-        if (!problems.empty()) {
-            ++failed;
-            ADD_FAILURE() << Failure(seed, check, problems);
-        }
-    }
-    std::printf("random pairs: %d pairs, seeds %llu to %llu, %d failed\n", pairs, static_cast<unsigned long long>(seed - pairs),
-                static_cast<unsigned long long>(seed - 1), failed);
+        return problems.empty() ? std::string() : Failure(seed, check, problems);
+    });
 }
 
 } // namespace

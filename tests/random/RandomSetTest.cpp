@@ -12,7 +12,6 @@
 // SECONDS runs new seeds for a while (RandomSetsForAWhile).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,11 +22,7 @@
 
 namespace {
 
-std::vector<std::uint64_t> Seeds()
-{
-    const char* given = std::getenv("RANDOM_SETS");
-    return SeedList(given != nullptr && *given != '\0' ? given : RANDOM_SETS_DEFAULT);
-}
+std::vector<std::uint64_t> Seeds() { return SeedsFrom("RANDOM_SETS", RANDOM_SETS_DEFAULT); }
 
 std::string Failure(std::uint64_t seed, const SetCheck& check, const std::vector<std::string>& problems)
 {
@@ -58,21 +53,11 @@ INSTANTIATE_TEST_SUITE_P(Seed, RandomSets, ::testing::ValuesIn(Seeds()),
 // failing one reported (scripts/fuzz sets SECONDS).
 TEST(RandomSetsForAWhile, DISABLED_NewSeeds)
 {
-    const char* seconds = std::getenv("RANDOM_SETS_SECONDS");
-    const char* first = std::getenv("RANDOM_SETS_FIRST");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 60);
-    std::uint64_t seed = first != nullptr ? std::stoull(first) : 1000;
-    int sets = 0, failed = 0;
-    for (; std::chrono::steady_clock::now() < end; ++seed, ++sets) {
+    NewSeedsForAWhile("RANDOM_SETS", "sets", [](std::uint64_t seed) {
         SetCheck check(seed);
         const std::vector<std::string> problems = check.Run();
-        if (!problems.empty()) {
-            ++failed;
-            ADD_FAILURE() << Failure(seed, check, problems);
-        }
-    }
-    std::printf("random sets: %d sets, seeds %llu to %llu, %d failed\n", sets, static_cast<unsigned long long>(seed - sets),
-                static_cast<unsigned long long>(seed - 1), failed);
+        return problems.empty() ? std::string() : Failure(seed, check, problems);
+    });
 }
 
 } // namespace

@@ -816,6 +816,8 @@ TEST_F(BuildProject, FilesOfFolderLinesThatWouldMeetGetMadeNames)
         {"yes new/pbk/\n", {"1:DATA.PA_>DATA.PAK", "1:DATA.PB_>DATA.PBK"}},      // near miss
         {"no new/own/\n", {"1:FF6D4770.fix>disk1.fix"}},
         {"no new/A/\n", {"1:README.TXT\r"}},
+        {"no new/A/ > A\nread new/one > readme.txt\n", {"1:F187FC63.TXT>A\\README.TXT"}}, // a file to read keeps its name
+        {"no new/A/ > A\nread new/one > README.TX\n", {"1:README.TXT>A\\README.TXT"}},   // near miss
     };
     for (const Case& c : cases) {
         fs::remove_all(root + "/out");

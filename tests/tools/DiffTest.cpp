@@ -91,6 +91,17 @@ protected:
         return FileLines(ReadAll(root + "/m.txt"));
     }
     bool Said(const std::string& text) const { return err.find(text) != std::string::npos; }
+    // Builds the manifest m.txt into media with the programs in progs; its report.
+    std::string Build()
+    {
+        BuildOptions options;
+        options.manifest = root + "/m.txt";
+        options.outDir = root + "/media";
+        options.programDirs = {root + "/progs"};
+        std::ostringstream report, warnings;
+        EXPECT_NO_THROW(BuildMedia(options, report, warnings)) << warnings.str();
+        return report.str();
+    }
 
     ScratchFolder scratch;
     const std::string root = scratch.Path();
@@ -387,13 +398,8 @@ TEST_F(DiffProject, TheManifestReadsBackWithoutWarningsAndBuilds)
     // twice, the marker of disk 1.
     EXPECT_EQ(medium, (std::vector<std::string>{"", "", "", "M001.fix", "M002.PAX", "M003.TXT", ""}));
 
-    BuildOptions options;
-    options.manifest = root + "/m.txt";
-    options.outDir = root + "/media";
-    options.programDirs = {root + "/progs"};
-    std::ostringstream report, warnings;
-    ASSERT_NO_THROW(BuildMedia(options, report, warnings)) << warnings.str();
-    EXPECT_NE(report.str().find("wrote 7 files on 1 disk"), std::string::npos) << report.str();
+    const std::string report = Build();
+    EXPECT_NE(report.find("wrote 7 files on 1 disk"), std::string::npos) << report;
 }
 
 // Build's made names are foreseen: a file whose plain name is the made name
@@ -408,12 +414,7 @@ TEST_F(DiffProject, MadeNamesAreForeseenAndMoveOnPastPlainOnes)
     Folder("old/sub");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"auto new/FFD29816.TXT > FFD29816.TXT", "auto new/sub/ffd29817.txt > sub\\ffd29817.txt",
                                                  "auto new/\xEC\x83\x98\xED\x94\x8C.txt > \xEC\x83\x98\xED\x94\x8C.txt"}));
-    BuildOptions options;
-    options.manifest = root + "/m.txt";
-    options.outDir = root + "/media";
-    options.programDirs = {root + "/progs"};
-    std::ostringstream report, warnings;
-    ASSERT_NO_THROW(BuildMedia(options, report, warnings)) << warnings.str();
+    Build();
     EXPECT_EQ(ReadAll(root + "/media/disk1/FFD29818.txt"), "made");
     EXPECT_EQ(ReadAll(root + "/media/disk1/FFD29816.TXT"), "plain");
 }

@@ -114,7 +114,7 @@ TEST(Manifest, ErrorsNameTheFileAndLine)
         {"REGISTRY = " + std::string(208, 'x') + "\n", "m.txt:1: the value of REGISTRY is longer than 207 bytes"},
         {std::string(Header) + "auto\n", "m.txt:3: a file line is"},
         {std::string(Header) + "auto=x\n", "m.txt:3: a file line is"},
-        {std::string(Header) + "\n\nmaybe x > Y\n", "m.txt:5: expected 'KEY = VALUE' or a file line"},
+        {std::string(Header) + "\n\nmaybe x > Y\n", "m.txt:5: expected 'KEY = VALUE', a file line 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]' or a read line 'read [disk N]"},
         {std::string(Header) + "auto x > Y > Z > W\n", "m.txt:3: too many '>'"},
         {std::string(Header) + "auto  > Y\n", "m.txt:3: the file line names no FILE"},
         {std::string(Header) + "auto x >  \n", "m.txt:3: the INSTALL-NAME after '>' is empty"},

@@ -31,7 +31,10 @@ std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry
     for (const ManifestFile& file : manifest.files)
         installNames.push_back(file.installName);
     const InstallFolders installFolders(installNames);
-    const std::vector<std::string> baseNames = MediumNameRule::Names(manifest.files);
+    std::vector<std::string> readNames;
+    for (const ManifestReadFile& file : manifest.readFiles)
+        readNames.push_back(file.mediumName);
+    const std::vector<std::string> baseNames = MediumNameRule::Names(manifest.files, readNames);
     std::vector<SourceFile> sources;
     sources.reserve(manifest.files.size());
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {

@@ -130,7 +130,8 @@ private:
         }
         const auto equals = text.find('=');
         if (equals == std::string::npos)
-            Fail(line, "expected 'KEY = VALUE' or a file line 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]'");
+            Fail(line, "expected 'KEY = VALUE', a file line 'yes|no|auto FILE [> INSTALL-NAME [> MEDIUM-NAME]]' or a read line "
+                       "'read [disk N] FILE [> MEDIUM-NAME]'");
         KeyLine(Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), line);
     }
 

@@ -91,7 +91,7 @@ std::string MediumNameRule::Made(const std::string& installName)
     }
 }
 
-std::vector<std::string> MediumNameRule::Names(const std::vector<ManifestFile>& files)
+std::vector<std::string> MediumNameRule::Names(const std::vector<ManifestFile>& files, const std::vector<std::string>& besides)
 {
     // The name each file would take by itself, and how many files would
     // lie under each form.
@@ -107,6 +107,10 @@ std::vector<std::string> MediumNameRule::Names(const std::vector<ManifestFile>& 
     // the maker's own lines keep their names (build refuses two that meet).
     std::vector<bool> made(files.size());
     MediumNameRule rule;
+    for (const std::string& name : besides) {
+        rule.taken.insert(UpperAscii(name)); // never packed
+        ++lying[UpperAscii(name)];
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         made[i] = names[i].empty();
         if (!made[i] && files[i].FromFolderLine() && files[i].mediumName.empty())

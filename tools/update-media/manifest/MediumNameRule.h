@@ -22,8 +22,10 @@
 
 class MediumNameRule {
 public:
-    // Every file's name, in the order of the files.
-    static std::vector<std::string> Names(const std::vector<ManifestFile>& files);
+    // Every file's name, in the order of the files; besides are the names
+    // of other files on the medium (the files to read), which a file of a
+    // folder line gives way to as to any other.
+    static std::vector<std::string> Names(const std::vector<ManifestFile>& files, const std::vector<std::string>& besides = {});
 
     // The last part of installName (code page 949, backslashes) when it
     // serves as a name on the medium as it is; else empty.
