@@ -61,9 +61,17 @@ if(Python3_FOUND AND (ZEMA_WINDOWS_BUILD OR ZEMA_WINDOWS32_BUILD))
 
     # An update whose engine is killed at many points of its run, each time
     # run again to the end.
+    # The boxes are answered by the 64-bit driver where there is one: the
+    # engine under test is the target's, and the 32-bit one, emulated, needs
+    # the time the emulated driver would take.
+    zema_windows_build(x86_64 driver_build)
+    set(kill_driver)
+    if(driver_build)
+      set(kill_driver --driver ${driver_build}/tools/update-media/try/driver/wine-driver.exe)
+    endif()
     add_test(NAME wine.${target}.killed_midway
       COMMAND ${Python3_EXECUTABLE} ${WINE_TESTS}/kill-midway --windows-build ${build}
-              --work ${WINE_WORK} --update-media $<TARGET_FILE:update-media>)
+              --work ${WINE_WORK} --update-media $<TARGET_FILE:update-media> ${kill_driver})
     # The longest tests start first.
     set_tests_properties(wine.${target}.killed_midway PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine
       SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 1000)
