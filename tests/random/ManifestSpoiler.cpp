@@ -251,6 +251,9 @@ bool ManifestSpoiler::FileFault(RandomSet& set, int kind)
         set.files[j].mediumName = "PARTS" + std::to_string(i) + ".DAT2";
         set.files[j].installWritten = true;
         set.files[j].pack = "no"; // packed, it would be PARTS.DAT_
+        // One byte is never cut into parts: cut, the other file would lie
+        // as PARTS5.DAT21, PARTS5.DAT22, ... and meet nothing.
+        set.files[j].bytes = SetGenerator::Bytes(1, 1, dice.Raw());
         set.faultFile2 = static_cast<int>(j);
         return at(i);
     }
