@@ -2,22 +2,6 @@
 
 #include <cstdio>
 
-#include "tools/update-media/base/MediaText.h"
-
-namespace {
-
-// The extension that a name of its own keeps: up to three printable ASCII
-// characters after the last dot.
-std::string Extension(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos && name.size() - dot <= 4 && IsPrintableAscii(name.substr(dot)))
-        return name.substr(dot);
-    return std::string();
-}
-
-} // namespace
-
 MediumNameChooser::Choice MediumNameChooser::Next(const std::string& installName)
 {
     const std::string plain = MediumNameRule::PlainName(installName);
@@ -32,7 +16,7 @@ MediumNameChooser::Choice MediumNameChooser::Next(const std::string& installName
     for (;;) {
         char name[16];
         std::snprintf(name, sizeof name, "M%03u", ++chosen);
-        std::string own = name + Extension(plain);
+        std::string own = name + MediumNameRule::Extension(plain);
         if (plain.back() == '_' && own.back() != '_')
             own += '_';
         if (names.Free(own)) {

@@ -207,10 +207,7 @@ private:
         std::string install = fields.size() > 1 ? fields[1] : std::string();
         if (install.empty())
             install = LastPart(fields[0]);
-        if (!ToCp949(WithBackslashes(install), file.installName))
-            Fail(line, "the install name '" + install + "' is not UTF-8 or holds a character that code page 949 cannot write");
-        if (std::string problem = NameProblem(file.installName); !problem.empty())
-            Fail(line, "the install name '" + install + "' " + problem);
+        file.installName = InstallName(WithBackslashes(install), install, std::string(), line);
 
         if (fields.size() > 2) {
             if (fields[2].empty())
@@ -264,12 +261,21 @@ private:
             file.sourcePath = HostPathOf(file.writtenPath);
             const std::string install = folder.empty() ? WithBackslashes(path) : WithBackslashes(folder) + "\\" + WithBackslashes(path);
             const std::string where = file.writtenPath + ": ";
-            if (!ToCp949(install, file.installName))
-                Fail(line, where + "the install name '" + install + "' is not UTF-8 or holds a character that code page 949 cannot write");
-            if (std::string problem = NameProblem(file.installName); !problem.empty())
-                Fail(line, where + "the install name '" + install + "' " + problem);
+            file.installName = InstallName(install, install, where, line);
             Add(file, install, where);
         }
+    }
+
+    // An install name (UTF-8, backslashes) in code page 949, checked;
+    // messages show it as shown and start with where.
+    std::string InstallName(const std::string& name, const std::string& shown, const std::string& where, int line) const
+    {
+        std::string converted;
+        if (!ToCp949(name, converted))
+            Fail(line, where + "the install name '" + shown + "' is not UTF-8 or holds a character that code page 949 cannot write");
+        if (std::string problem = NameProblem(converted); !problem.empty())
+            Fail(line, where + "the install name '" + shown + "' " + problem);
+        return converted;
     }
 
     std::string HostPathOf(const std::string& written) const
@@ -355,7 +361,7 @@ private:
         if (fields.size() > 1 && fields[1].empty())
             Fail(line, "the MEDIUM-NAME after '>' is empty");
         file.writtenPath = fields[0];
-        file.sourcePath = IsAbsoluteHostPath(fields[0]) || baseDir.empty() ? fields[0] : baseDir + "/" + fields[0];
+        file.sourcePath = HostPathOf(fields[0]);
         const bool given = fields.size() > 1;
         const std::string name = given ? fields[1] : LastPart(fields[0]);
         const std::string hint = given ? std::string() : ": give it one after '>'";

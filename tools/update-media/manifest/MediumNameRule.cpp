@@ -16,16 +16,6 @@ std::string LastPart(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// The extension a made name keeps: up to three printable ASCII characters
-// after the last dot.
-std::string Extension(const std::string& last)
-{
-    const auto dot = last.rfind('.');
-    if (dot != std::string::npos && last.size() - dot <= 4 && IsPrintableAscii(last.substr(dot)))
-        return last.substr(dot);
-    return std::string();
-}
-
 // The name and its packed form, in capitals.
 std::set<std::string> Forms(const std::string& name)
 {
@@ -35,6 +25,14 @@ std::set<std::string> Forms(const std::string& name)
 constexpr unsigned MadeNumbers = 0x10000000; // seven hex digits
 
 } // namespace
+
+std::string MediumNameRule::Extension(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && name.size() - dot <= 4 && IsPrintableAscii(name.substr(dot)))
+        return name.substr(dot);
+    return std::string();
+}
 
 std::string MediumNameRule::PlainName(const std::string& installName)
 {

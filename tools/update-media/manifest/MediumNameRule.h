@@ -30,6 +30,9 @@ public:
     // The last part of installName (code page 949, backslashes) when it
     // serves as a name on the medium as it is; else empty.
     static std::string PlainName(const std::string& installName);
+    // The extension a made name keeps: up to three printable ASCII
+    // characters after the last dot of name (one part); else empty.
+    static std::string Extension(const std::string& name);
     // The programs, the info file and the disk markers (any case).
     static bool IsUpdatesOwn(const std::string& name);
     // The number a made name starts from (below 0x10000000).
