@@ -115,10 +115,15 @@ bool ParentExists(const std::string& host)
 void Fail(DWORD code) { SetLastError(code); }
 
 // Whether an open handle on host forbids a new access, as share modes rule.
+// Only opens that read or write take part: a handle without data access
+// (access 0, to ask about the file) neither is refused nor refuses others.
 bool SharingConflict(const std::string& host, DWORD access, DWORD share)
 {
+    constexpr DWORD kDataAccess = GENERIC_READ | GENERIC_WRITE;
+    if (!(access & kDataAccess))
+        return false;
     for (const auto& [id, file] : S().handles) {
-        if (file.host != host)
+        if (file.host != host || !(file.access & kDataAccess))
             continue;
         if ((access & GENERIC_READ) && !(file.share & FILE_SHARE_READ)) return true;
         if ((access & GENERIC_WRITE) && !(file.share & FILE_SHARE_WRITE)) return true;

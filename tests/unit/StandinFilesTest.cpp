@@ -122,6 +122,31 @@ TEST(StandinFiles, ShareModesRuleWhoElseMayOpen)
     EXPECT_TRUE(DeleteFileA("C:\\F.DAT"));
 }
 
+TEST(StandinFiles, AHandleWithoutDataAccessTakesNoPartInSharing)
+{
+    // Opened with access 0 (to ask about the file), a handle is neither
+    // refused by the share modes of others nor refuses anyone by its own.
+    TestFolder folder;
+    folder.Write("C:\\F.DAT", "x");
+    const HANDLE asking = Open("C:\\F.DAT", 0, 0);
+    ASSERT_NE(INVALID_HANDLE_VALUE, asking);
+    const HANDLE reader = Open("C:\\F.DAT", GENERIC_READ, 0);
+    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+    const HANDLE again = Open("C:\\F.DAT", 0, 0);
+    EXPECT_NE(INVALID_HANDLE_VALUE, again);
+    // A second reader meets the first one's share mode.
+    EXPECT_EQ(INVALID_HANDLE_VALUE, Open("C:\\F.DAT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+    char byte;
+    DWORD read = 0;
+    EXPECT_FALSE(ReadFile(asking, &byte, 1, &read, nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    CloseHandle(again);
+    CloseHandle(reader);
+    CloseHandle(asking);
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
 TEST(StandinFiles, FaultsHitTheChosenCallAndCallsAreCounted)
 {
     TestFolder folder;
