@@ -66,20 +66,9 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x < 0x80) x = static_cast<unsigned char>(std::tolower(x));
-        if (y < 0x80) y = static_cast<unsigned char>(std::tolower(y));
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+// Names match as the platform's lstrcmpiA compares them: ASCII letters
+// without regard to case, double-byte characters byte for byte.
+bool SameIgnoringCase(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
 std::string FindInFolder(const std::string& folder, const std::string& name)
 {
@@ -126,10 +115,15 @@ bool ParentExists(const std::string& host)
 void Fail(DWORD code) { SetLastError(code); }
 
 // Whether an open handle on host forbids a new access, as share modes rule.
+// Only opens that read or write take part: a handle without data access
+// (access 0, to ask about the file) neither is refused nor refuses others.
 bool SharingConflict(const std::string& host, DWORD access, DWORD share)
 {
+    constexpr DWORD kDataAccess = GENERIC_READ | GENERIC_WRITE;
+    if (!(access & kDataAccess))
+        return false;
     for (const auto& [id, file] : S().handles) {
-        if (file.host != host)
+        if (file.host != host || !(file.access & kDataAccess))
             continue;
         if ((access & GENERIC_READ) && !(file.share & FILE_SHARE_READ)) return true;
         if ((access & GENERIC_WRITE) && !(file.share & FILE_SHARE_WRITE)) return true;
@@ -235,21 +229,44 @@ bool CopyContents(int from, int to)
     }
 }
 
-// Replaces host target by host source (both files), as a rename does.
-bool RenameOnto(const std::string& source, const std::string& target, bool replace)
+// The host path a rename gives its file: the folder that newName resolves
+// into, and the last component as newName spells it. On the platform a
+// file renamed onto a name that exists in another case (replacing another
+// file, or itself) takes the new name's case.
+std::string AsSpelled(const std::string& resolved, const char* newName)
+{
+    const std::string name = newName;
+    const std::size_t separator = name.find_last_of("\\/");
+    std::string last = name.substr(separator == std::string::npos ? 0 : separator + 1);
+    if (separator == std::string::npos && last.size() >= 2 && last[1] == ':')
+        last = last.substr(2);
+    const std::size_t slash = resolved.rfind('/');
+    if (last.empty() || last == "." || last == ".." || slash == std::string::npos)
+        return resolved;
+    return resolved.substr(0, slash + 1) + last;
+}
+
+// Replaces host target by host source (both files), as a rename does; the
+// file comes to lie at named, target as spelled by the caller.
+bool RenameOnto(const std::string& source, const std::string& target, const std::string& named, bool replace)
 {
     struct stat info;
-    if (Exists(target, &info)) {
+    const bool replacing = Exists(target, &info);
+    if (replacing) {
         if (!replace) { Fail(ERROR_ALREADY_EXISTS); return false; }
         if (S_ISDIR(info.st_mode) || IsReadOnly(target)) { Fail(ERROR_ACCESS_DENIED); return false; }
         if (IsOpen(target)) { Fail(ERROR_SHARING_VIOLATION); return false; }
     }
     CreationTime(source); // before the rename moves the host's status-change time
-    if (::rename(source.c_str(), target.c_str()) != 0) {
-        Fail(ErrorOf(errno, !ParentExists(target)));
+    if (::rename(source.c_str(), named.c_str()) != 0) {
+        Fail(ErrorOf(errno, !ParentExists(named)));
         return false;
     }
-    MoveSideData(source, target);
+    if (replacing && named != target) {
+        ::unlink(target.c_str());
+        ForgetSideData(target);
+    }
+    MoveSideData(source, named);
     return true;
 }
 
@@ -571,7 +588,18 @@ static BOOL Move(LPCSTR existing, LPCSTR newName, bool replace)
     if (from.empty() || !Exists(from, &info)) { Fail(ERROR_FILE_NOT_FOUND); return FALSE; }
     if (to.empty()) { Fail(ERROR_PATH_NOT_FOUND); return FALSE; }
     if (IsOpen(from)) { Fail(ERROR_SHARING_VIOLATION); return FALSE; }
-    return RenameOnto(from, to, replace) ? TRUE : FALSE;
+    const std::string named = AsSpelled(to, newName);
+    if (to == from) {
+        // Renamed onto itself, the file keeps its place; only the case of
+        // its name can change.
+        if (named == from)
+            return TRUE;
+        CreationTime(from);
+        if (::rename(from.c_str(), named.c_str()) != 0) { Fail(ErrorOf(errno, false)); return FALSE; }
+        MoveSideData(from, named);
+        return TRUE;
+    }
+    return RenameOnto(from, to, named, replace) ? TRUE : FALSE;
 }
 
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
@@ -610,7 +638,11 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
     const bool targetExists = Exists(to, &target);
     if (targetExists && failIfExists) { Fail(ERROR_FILE_EXISTS); return FALSE; }
     if (targetExists && (S_ISDIR(target.st_mode) || IsReadOnly(to))) { Fail(ERROR_ACCESS_DENIED); return FALSE; }
-    if (SharingConflict(from, GENERIC_READ, FILE_SHARE_READ) || (targetExists && IsOpen(to))) {
+    // The copy holds the source open for reading while it opens the target
+    // for writing: a target that is the source itself, by whatever name,
+    // is a sharing violation.
+    const bool sameFile = targetExists && source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+    if (SharingConflict(from, GENERIC_READ, FILE_SHARE_READ) || (targetExists && IsOpen(to)) || sameFile) {
         Fail(ERROR_SHARING_VIOLATION);
         return FALSE;
     }

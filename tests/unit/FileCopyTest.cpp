@@ -226,6 +226,56 @@ TEST_F(FileCopyTest, ADestinationFolderThatIsMissingFailsBeforeAnythingIsWritten
     EXPECT_EQ(0, standin::OpenHandles());
 }
 
+TEST_F(FileCopyTest, APackedSourceHeldOpenElsewhereIsNotExpanded)
+{
+    // While it expands, the packed file is held without sharing, as the
+    // platform's LZ open held it. An open without sharing fails while any
+    // other handle reads or writes the file, whatever that handle shares:
+    // the copy fails as the packed file's open, naming it, and the installed
+    // file stays as it was.
+    const struct {
+        DWORD access, share; // of the other handle
+    } holds[] = {
+        {GENERIC_READ, FILE_SHARE_READ},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {GENERIC_READ, 0},
+        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(testing::Message() << std::hex << hold.access << " shared " << hold.share);
+        const Snapshot before = Take();
+        const HANDLE other = CreateFileA(kPacked, hold.access, hold.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, other);
+        EXPECT_EQ(OpenFailed(kPacked), Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+        ExpectSame(before);
+        EXPECT_EQ(1, standin::OpenHandles()); // the other handle only
+        EXPECT_EQ(0, standin::OpenLzHandles());
+        CloseHandle(other);
+    }
+
+    // A handle that only asks about the file (no data access) takes no part
+    // in sharing; nor does a reader that shares reading hold back a plain
+    // copy, whose source is read shared.
+    const HANDLE asking = CreateFileA(kPacked, 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, asking);
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    EXPECT_EQ(kNewContents, folder.Read(kInstalled));
+    CloseHandle(asking);
+    folder.Write("A:\\GAME.EXE", "the new game, not packed");
+    const HANDLE reader = CreateFileA("A:\\GAME.EXE", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ("", Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
+    EXPECT_EQ("the new game, not packed", folder.Read(kInstalled));
+    CloseHandle(reader);
+
+    // Once the other handle is gone, the packed file expands.
+    folder.Write(kInstalled, "the old game");
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    EXPECT_EQ(kNewContents, folder.Read(kInstalled));
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
 TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
 {
     // Calls in order; "zu" names the temporary file beside the installed one.
