@@ -17,7 +17,7 @@ ScratchFolder::ScratchFolder(const std::string& parent)
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = base / ("update-media-" + std::to_string(random() % 100000000));
+        const fs::path candidate = base / (NamePrefix + std::to_string(random() % 100000000));
         if (fs::create_directory(candidate, error)) {
             path = Utf8Of(candidate);
             return;

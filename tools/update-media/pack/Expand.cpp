@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Platform.h"
+#include "tools/update-media/base/Interrupted.h"
 #include "tools/update-media/base/MediaText.h"
 
 #ifndef _WIN32
@@ -83,6 +84,10 @@ bool ExpandStrict(const std::string& in, const std::string& out, std::string& me
     const LONG copied = LZCopy(source, target);
     LZClose(target);
     LZClose(source);
+    if (InterruptionCame()) { // a long expansion ends here when a signal came meanwhile
+        std::remove(out.c_str());
+        CheckInterrupted();
+    }
     if (copied < 0) {
         message = Describe(copied, in, out);
     } else if (copied < length) {
