@@ -59,8 +59,10 @@ bool LooksPacked(const std::string& path)
     return got == sizeof head && std::memcmp(head, magic, sizeof magic) == 0;
 }
 
-bool ExpandStrict(const std::string& in, const std::string& out, std::string& message)
+bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* cannotWrite)
 {
+    if (cannotWrite != nullptr)
+        *cannotWrite = false;
     std::string inName = PlatformName(in, 'A');
     std::string outName = PlatformName(out, 'B');
     OFSTRUCT reopen;
@@ -78,6 +80,8 @@ bool ExpandStrict(const std::string& in, const std::string& out, std::string& me
     const INT target = LZOpenFileA(&outName[0], &reopen, OF_CREATE);
     if (target < 0) {
         LZClose(source);
+        if (cannotWrite != nullptr)
+            *cannotWrite = true;
         message = "cannot create " + Quoted(out);
         return false;
     }
@@ -89,6 +93,8 @@ bool ExpandStrict(const std::string& in, const std::string& out, std::string& me
         CheckInterrupted();
     }
     if (copied < 0) {
+        if (cannotWrite != nullptr)
+            *cannotWrite = copied == LZERROR_WRITE || copied == LZERROR_BADOUTHANDLE;
         message = Describe(copied, in, out);
     } else if (copied < length) {
         message = "the packed data of " + Quoted(in) + " ends before the length in its header (" +
