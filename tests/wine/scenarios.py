@@ -67,6 +67,7 @@ class Scenario:
         self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
         self.temp_files = {}        # name -> bytes: files in the temp folder before the run
         self.wininit_short = False  # the new lines of WININIT.INI name their files by short (8.3) paths
+        self.temp_short = False     # TEMP and TMP name temp_dir by its short (8.3) form, as the system makes it
         self.held = None            # an installed file that a running program holds (a copy of the build's
                                     # launcher, older than the medium's files): renamed, it cannot be deleted
         self.aside_left = False     # the old file moved aside stays in the install folder, its deletion left
@@ -308,6 +309,18 @@ SCENARIOS = [
         after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], wininit=True, wininit_short=True),
+    Scenario(
+        "temp_short_form",
+        "TEMP and TMP in their short form (8.3 names, as many systems give them), the engine's path in its "
+        "long one: the engine's copy is still the one in TEMP, scheduled for deletion, and the restart "
+        "leaves the temp folder empty",
+        expected="windows95_family",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(), temp_dir=LONG_NAME_TEMP_DIR, temp_short=True,
+        installed=WORKED_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
     Scenario(
         "windows95_old_file_held",
         "on the 95 family, a program of the application still running from an install folder with long "
