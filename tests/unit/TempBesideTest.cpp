@@ -118,13 +118,15 @@ TEST(TempBeside, EveryPathThePlatformAllowsInstalls)
     }
 }
 
-TEST(TempBeside, InTheSmallestRoomNamesAlreadyThereArePassedOver)
+TEST(TempBeside, NamesAlreadyThereArePassedOver)
 {
     // A folder of 257 bytes leaves one character: sixteen names, "0" to
     // "F". One taken by a folder, or fifteen by files, still leave a name
     // for the new file; the 95 family needs a second one, for the old file
     // moved aside. With none to be had the copy fails, and everything is as
-    // it was: the installed file, and every name that was there.
+    // it was: the installed file, and every name that was there. A folder
+    // of 256 bytes leaves two characters: the sixteen names of one are not
+    // all there is.
     std::vector<std::string> fifteen, sixteen;
     for (const char* name : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E"})
         fifteen.push_back(name);
@@ -136,6 +138,8 @@ TEST(TempBeside, InTheSmallestRoomNamesAlreadyThereArePassedOver)
         bool nt;
         std::vector<std::string> files, folders;
         bool installs;
+        std::size_t folder = 257;
+        const char* name = "G";
     } cases[] = {
         {"a folder on the first name", true, none, {"0"}, true},
         {"a folder on the first name", false, none, {"0"}, true},
@@ -145,11 +149,14 @@ TEST(TempBeside, InTheSmallestRoomNamesAlreadyThereArePassedOver)
          false},
         {"every name taken", true, sixteen, none, false},
         {"every name taken", false, sixteen, none, false},
+        {"every name of one character taken in a room of two", true, sixteen, none, true, 256, "GG"},
+        {"every name of one character taken in a room of two", false, sixteen, none, true, 256, "GG"},
     };
-    const std::string destination = Destination(257, "G");
-    const std::string directory = FolderOf(destination);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (c.nt ? " on NT" : " on the 95 family"));
+        const std::string destination = Destination(c.folder, c.name);
+        ASSERT_EQ(259u, destination.size());
+        const std::string directory = FolderOf(destination);
         TestFolder folder;
         standin::SetWindowsNT(c.nt);
         LayOutNewFiles(folder);
