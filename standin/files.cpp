@@ -87,6 +87,12 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
         }
     }
     ::closedir(dir);
+    if (found == name) {
+        // A short name ("DOCUME~1") names the file whose short name it is.
+        const std::string longName = LongNameOfShort(folder, name);
+        if (!longName.empty())
+            return longName;
+    }
     return found;
 }
 

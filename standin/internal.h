@@ -15,6 +15,11 @@ void ResetFiles();
 // exist. Empty when the drive is not mapped.
 std::string Resolve(const char* windowsPath);
 
+// The long name in a host folder whose short name (by GetShortPathNameA's
+// rule) is name, so that a short path names its file as on the platform;
+// empty when name is no short name with a '~' or none has it.
+std::string LongNameOfShort(const std::string& hostFolder, const std::string& name);
+
 // The host path behind an open file handle, or empty.
 std::string HandlePath(HANDLE handle);
 // The Windows name an open file handle was opened with, or empty.

@@ -326,9 +326,8 @@ TEST(FileCopy, PackedFilesTakePathsAsLongAsAnyFile)
 {
     // The LZ library's own opening call holds names of up to 127 bytes; a
     // packed file opened by its full path is expanded from and into paths
-    // up to the limit of 259 bytes, as a plain file is. (The installed
-    // file's folder is at most 246 bytes, the platform's limit for a folder
-    // that gets a temporary file: its name makes up the rest.)
+    // up to the limit of 259 bytes, as a plain file is. (Folders deeper
+    // than these, with shorter names in them, are in TempBesideTest.)
     const struct Case {
         std::size_t source, destination; // bytes of each path (0: a short one)
     } cases[] = {{127, 0}, {128, 0}, {259, 0}, {0, 127}, {0, 128}, {0, 259}, {259, 259}};

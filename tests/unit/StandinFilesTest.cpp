@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "common/Platform.h"
+#include "tests/support/PathOfLength.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -167,6 +169,34 @@ TEST(StandinFiles, FaultsHitTheChosenCallAndCallsAreCounted)
     CloseHandle(b);
     EXPECT_EQ("12", folder.Read("C:\\A.DAT"));
     EXPECT_EQ("13", folder.Read("C:\\B.DAT"));
+}
+
+TEST(StandinFiles, GetTempFileNameTakesAFolderOfAtMost246Characters)
+{
+    // MAX_PATH - 14: what is left holds "\", three of prefix, four digits
+    // and ".TMP". A longer folder is refused (ERROR_BUFFER_OVERFLOW), even
+    // though its name would still fit, and nothing is created.
+    for (const std::size_t length : {245u, 246u, 247u}) {
+        SCOPED_TRACE(length);
+        TestFolder folder;
+        const std::string directory = PathOfLength(length, "C:\\APP", "TEMP");
+        folder.MakeDirectory(directory);
+        char name[MAX_PATH] = "unchanged";
+        const UINT number = GetTempFileNameA(directory.c_str(), "zuo", 0, name);
+        if (length <= 246) {
+            ASSERT_NE(0u, number);
+            EXPECT_EQ(directory + "\\zuo", std::string(name).substr(0, length + 4));
+            EXPECT_EQ(".TMP", std::string(name).substr(std::strlen(name) - 4));
+            EXPECT_LE(std::strlen(name), 258u);
+            EXPECT_EQ("", folder.Read(name));
+            EXPECT_EQ(std::string(name).substr(length + 1), folder.Listing(directory));
+        } else {
+            EXPECT_EQ(0u, number);
+            EXPECT_EQ(111u /* ERROR_BUFFER_OVERFLOW */, GetLastError());
+            EXPECT_EQ("", folder.Listing(directory));
+        }
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
 }
 
 TEST(StandinFiles, TimesAreKeptAndTravelWithARename)

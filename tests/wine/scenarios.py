@@ -67,6 +67,7 @@ class Scenario:
         self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
         self.temp_files = {}        # name -> bytes: files in the temp folder before the run
         self.wininit_short = False  # the new lines of WININIT.INI name their files by short (8.3) paths
+        self.temp_short = False     # TEMP and TMP name temp_dir by its short (8.3) form, as the system makes it
         self.held = None            # an installed file that a running program holds (a copy of the build's
                                     # launcher, older than the medium's files): renamed, it cannot be deleted
         self.aside_left = False     # the old file moved aside stays in the install folder, its deletion left
@@ -125,6 +126,13 @@ LONG_INSTALL_DIR = ("C:\\Program Files (x86)\\한국소프트 엔터테인먼트
 LONG_TEMP_DIR = ("C:\\Documents and Settings\\한국소프트 엔터테인먼트 사용자\\Local Settings\\Application Data\\"
                  "임시 파일 (업데이트를 받는 동안 쓰는 폴더)")
 assert len(LONG_INSTALL_DIR.encode("cp949")) >= 200 and len(LONG_TEMP_DIR.encode("cp949")) > 128
+# Below the long install folder, folders of 250 and 257 bytes: too long for
+# the system's temporary names (246 at most), the second one the longest
+# that still holds a file of a one-character name.
+DEEP_FOLDER = "Deep Data Folder of the Game, Voice and Movie"
+DEEPEST_FOLDER = DEEP_FOLDER + "\\Movies"
+assert len(LONG_INSTALL_DIR.encode("cp949")) + 1 + len(DEEP_FOLDER) == 250
+assert len(LONG_INSTALL_DIR.encode("cp949")) + 1 + len(DEEPEST_FOLDER) == 257
 # Folders whose names are no 8.3 names, for the 95 family's WININIT.INI.
 LONG_NAME_TEMP_DIR = "C:\\TEMP FOLDER LONG"
 LONG_NAME_INSTALL_DIR = "C:\\Program Files\\Sample Software Company\\Sample Title Deluxe Edition"
@@ -308,6 +316,31 @@ SCENARIOS = [
         after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], wininit=True, wininit_short=True),
+    Scenario(
+        "temp_short_form",
+        "TEMP and TMP in their short form (8.3 names, as many systems give them), the engine's path in its "
+        "long one: the engine's copy is still the one in TEMP, scheduled for deletion, and the restart "
+        "leaves the temp folder empty",
+        expected="windows95_family",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(), temp_dir=LONG_NAME_TEMP_DIR, temp_short=True,
+        installed=WORKED_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "deep_install_folder",
+        "on the 95 family, files in folders too deep for the system's temporary names (250 and 257 bytes, "
+        "the longest that holds a one-character name): each old file is replaced, nothing is left beside it",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:GAME.EXE>" + DEEP_FOLDER + "\\GAME.EXE",
+                        "1:A.AVI>" + DEEPEST_FOLDER + "\\A"]),
+        disks={1: {"GAME.EXE": GAME_EXE, "A.AVI": MOVIE_AVI}},
+        registry=worked_registry(install_dir=LONG_INSTALL_DIR, win98=True), install_dir=LONG_INSTALL_DIR,
+        installed={DEEP_FOLDER + "\\GAME.EXE": (b"old game", TIME_OLD, True),
+                   DEEPEST_FOLDER + "\\A": (b"old movie", TIME_OLD, False)},
+        script="click 6\nclick 1\nclick 1\n",
+        after={DEEP_FOLDER + "\\GAME.EXE": (GAME_EXE, TIME_NEW), DEEPEST_FOLDER + "\\A": (MOVIE_AVI, TIME_NEW)},
+        temp_after=["Brevant.bin"], wininit=True),
     Scenario(
         "windows95_old_file_held",
         "on the 95 family, a program of the application still running from an install folder with long "
