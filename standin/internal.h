@@ -37,4 +37,8 @@ FILETIME FromTicks(std::uint64_t ticks);
 DWORD HostAttributes(const std::string& hostPath);
 bool IsReadOnly(const std::string& hostPath);
 
+// How many bytes CopyFileA copies of a source (the Windows path it was
+// given): all of them, unless a test cut such copies short (CutCopies).
+std::uint64_t CopyLimit(const std::string& source);
+
 } // namespace standin
