@@ -10,33 +10,32 @@ namespace {
 
 struct Cut {
     std::string pathContains;
-    std::uint64_t bytes = 0;
+    CopyCut cut;
 };
 
-Cut& TheCut() { static Cut cut; return cut; }
-bool& Cutting() { static bool on = false; return on; }
+// The whole file, and no error: a copy as the platform makes it.
+CopyCut Whole() { return CopyCut{std::numeric_limits<std::uint64_t>::max(), NO_ERROR}; }
 
-void ResetCut()
-{
-    TheCut() = Cut{};
-    Cutting() = false;
-}
+bool& Cutting() { static bool on = false; return on; }
+Cut& TheCut() { static Cut cut; return cut; }
+
+void ResetCut() { Cutting() = false; }
 
 const bool registered = (AddResetHook(ResetCut), true);
 
 } // namespace
 
-void CutCopies(const std::string& pathContains, std::uint64_t bytes)
+void CutCopies(const std::string& pathContains, std::uint64_t bytes, DWORD error)
 {
-    TheCut() = Cut{pathContains, bytes};
+    TheCut() = Cut{pathContains, CopyCut{bytes, error}};
     Cutting() = true;
 }
 
-std::uint64_t CopyLimit(const std::string& source)
+CopyCut CopyCutOf(const std::string& source)
 {
     if (Cutting() && source.find(TheCut().pathContains) != std::string::npos)
-        return TheCut().bytes;
-    return std::numeric_limits<std::uint64_t>::max();
+        return TheCut().cut;
+    return Whole();
 }
 
 } // namespace standin

@@ -673,13 +673,15 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
     if (in < 0) { Fail(ErrorOf(errno, false)); return FALSE; }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) { ::close(in); Fail(ErrorOf(errno, !ParentExists(to))); return FALSE; }
-    const bool copied = CopyContents(in, out, CopyLimit(existing));
+    const CopyCut cut = CopyCutOf(existing);
+    const bool copied = CopyContents(in, out, cut.bytes);
     ::close(in);
     timespec times[2] = {source.st_atim, source.st_mtim};
     ::futimens(out, times);
     ::fchmod(out, (source.st_mode & S_IWUSR) ? 0644 : 0444);
     ::close(out);
     if (!copied) { Fail(ERROR_WRITE_FAULT); return FALSE; }
+    if (cut.error != NO_ERROR) { Fail(cut.error); return FALSE; }
     S().creationTimes[to] = NowTicks();
     auto extra = S().extraAttributes.find(from);
     S().extraAttributes[to] = (extra != S().extraAttributes.end() ? extra->second : 0) | FILE_ATTRIBUTE_ARCHIVE;
