@@ -281,6 +281,14 @@ TEST_F(Launcher, AFailedCopyDeletesWhatItLeftAndNothingElse)
          [] { standin::CutCopies("Brevant.bin", 5, ERROR_DISK_FULL); }, 0, false},
         {"failing before it writes", "left by an earlier run", Ticks(1997, 1, 1),
          [] { standin::FailCall({"CopyFileA", 1, false, "", ERROR_ACCESS_DENIED}); }, 0, true},
+        // Taken for an earlier copy as it was when it could not be told.
+        {"an earlier copy that could not be measured before the copy failed", "left by an earlier run",
+         Ticks(1997, 1, 1),
+         [] {
+             standin::FailCall({"CreateFileA", 1, false, "C:\\TEMP\\Brevant.bin", ERROR_SHARING_VIOLATION});
+             standin::FailCall({"CopyFileA", 1, false, "", ERROR_SHARING_VIOLATION});
+         },
+         0, true},
         {"an earlier copy held open, as an engine running from it holds it", "left by an earlier run",
          Ticks(1997, 1, 1), [] {}, GENERIC_READ, true},
         {"an earlier copy held so that it cannot be measured", "left by an earlier run", Ticks(1997, 1, 1), [] {},

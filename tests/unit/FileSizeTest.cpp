@@ -72,6 +72,15 @@ TEST(FileSize, FailuresAndTheirErrors)
         }
         EXPECT_EQ(0, standin::OpenHandles());
     }
+
+    // A close failing after a failed call leaves that call's error.
+    TestFolder folder;
+    folder.Write("C:\\F.DAT", "four");
+    standin::FailCall({"GetFileSize", 1, false, "", ERROR_READ_FAULT});
+    standin::FailCall({"CloseHandle", 1, false, "", ERROR_INVALID_HANDLE});
+    std::uint64_t size = 0;
+    EXPECT_FALSE(MeasureFile("C:\\F.DAT", &size, nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_READ_FAULT), GetLastError());
 }
 
 } // namespace
