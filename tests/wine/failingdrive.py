@@ -18,6 +18,7 @@ Run as a program, this file is that file system:
     failingdrive.py serve FOLDER MOUNT_POINT NAME OFFSET
 """
 import errno
+import functools
 import os
 import shutil
 import subprocess
@@ -37,6 +38,7 @@ def fuse_module():
     return fusepy
 
 
+@functools.lru_cache(maxsize=None)
 def _interpreter():
     here = os.path.dirname(os.path.abspath(__file__))
     for python in INTERPRETERS:
