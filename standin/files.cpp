@@ -1,6 +1,7 @@
 // File calls over host folders. Enforces what the programs may rely on:
 // read-only files cannot be opened for writing, deleted or replaced; open
 // files are shared only as their share modes allow; names ignore case.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -217,15 +218,18 @@ std::uint64_t CreationTime(const std::string& host)
     return ticks;
 }
 
-bool CopyContents(int from, int to)
+// Copies up to limit bytes: all of a file shorter than that.
+bool CopyContents(int from, int to, std::uint64_t limit)
 {
     char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(from, block, sizeof block);
+    for (std::uint64_t copied = 0; copied < limit;) {
+        const std::uint64_t wanted = std::min<std::uint64_t>(sizeof block, limit - copied);
+        const ssize_t got = ::read(from, block, static_cast<size_t>(wanted));
         if (got < 0)
             return false;
         if (got == 0)
             return true;
+        copied += static_cast<std::uint64_t>(got);
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(to, block + done, static_cast<size_t>(got - done));
             if (put <= 0)
@@ -233,6 +237,7 @@ bool CopyContents(int from, int to)
             done += put;
         }
     }
+    return true;
 }
 
 // The host path a rename gives its file: the folder that newName resolves
@@ -512,6 +517,24 @@ BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAcces
     return TRUE;
 }
 
+DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD high)
+{
+    const standin::OwnWork own;
+    OpenFile* file = Find(handle);
+    if (ShouldFail("GetFileSize", file ? file->name : std::string()))
+        return INVALID_FILE_SIZE;
+    if (!file) { Fail(ERROR_INVALID_HANDLE); return INVALID_FILE_SIZE; }
+    struct stat info;
+    if (::fstat(file->fd, &info) != 0) { Fail(ERROR_GEN_FAILURE); return INVALID_FILE_SIZE; }
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    if (high)
+        *high = static_cast<DWORD>(size >> 32);
+    const DWORD low = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    if (low == INVALID_FILE_SIZE)
+        SetLastError(NO_ERROR);
+    return low;
+}
+
 BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite)
 {
     const standin::OwnWork own;
@@ -656,13 +679,15 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
     if (in < 0) { Fail(ErrorOf(errno, false)); return FALSE; }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) { ::close(in); Fail(ErrorOf(errno, !ParentExists(to))); return FALSE; }
-    const bool copied = CopyContents(in, out);
+    const CopyCut cut = CopyCutOf(existing);
+    const bool copied = CopyContents(in, out, cut.bytes);
     ::close(in);
     timespec times[2] = {source.st_atim, source.st_mtim};
     ::futimens(out, times);
     ::fchmod(out, (source.st_mode & S_IWUSR) ? 0644 : 0444);
     ::close(out);
     if (!copied) { Fail(ERROR_WRITE_FAULT); return FALSE; }
+    if (cut.error != NO_ERROR) { Fail(cut.error); return FALSE; }
     S().creationTimes[to] = NowTicks();
     auto extra = S().extraAttributes.find(from);
     S().extraAttributes[to] = (extra != S().extraAttributes.end() ? extra->second : 0) | FILE_ATTRIBUTE_ARCHIVE;

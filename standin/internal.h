@@ -42,4 +42,13 @@ FILETIME FromTicks(std::uint64_t ticks);
 DWORD HostAttributes(const std::string& hostPath);
 bool IsReadOnly(const std::string& hostPath);
 
+// How much CopyFileA copies of a source (the Windows path it was given),
+// and the error it fails with then (NO_ERROR: none): all of it and none,
+// unless a test cut such copies short (CutCopies).
+struct CopyCut {
+    std::uint64_t bytes;
+    DWORD error;
+};
+CopyCut CopyCutOf(const std::string& source);
+
 } // namespace standin

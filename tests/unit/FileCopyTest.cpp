@@ -8,11 +8,13 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "common/Platform.h"
 #include "engine/io/File.h"
 #include "engine/io/FileCopy.h"
 #include "engine/io/TempBeside.h"
+#include "standin/copy_control.h"
 #include "standin/lz_control.h"
 #include "standin/system_control.h"
 #include "tests/support/TestFolder.h"
@@ -504,6 +506,61 @@ TEST_F(FileCopyTest, EveryFailureOfAPlainCopyLeavesTheInstalledFileAsItWas)
     const standin::Fault faults[] = {Failing("GetTempFileNameA"), Failing("CopyFileA"), Failing("MoveFileExA")};
     for (const standin::Fault& fault : faults) {
         SCOPED_TRACE(fault.function);
+        const Snapshot before = Take();
+        standin::FailCall(fault);
+        EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
+        standin::ClearFaults();
+        ExpectSame(before);
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+}
+
+TEST(FileCopy, APlainCopyIsPutInPlaceOnlyWhenAsLongAsItsSource)
+{
+    // The platform's copy takes a read that fails midway for the end of the
+    // file and reports the cut copy as done.
+    const struct Case {
+        const char* what;
+        std::uint64_t size; // of the source
+        std::uint64_t cut;  // the bytes the copy gets
+        bool whole;
+    } cases[] = {
+        {"one byte short", 10, 9, false},
+        {"nothing copied", 10, 0, false},
+        {"as long as its source", 10, 10, true},
+        {"an empty file", 0, 0, true},
+        {"short by 4 GB: the same low word", 0x100000005ull, 5, false}, // sparse on the host
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation s;
+        s.folder.Write("A:\\GAME.EXE", std::string("0123456789").substr(0, std::min<std::uint64_t>(c.size, 10)));
+        ASSERT_EQ(0, ::truncate(standin::HostPath("A:\\GAME.EXE").c_str(), static_cast<off_t>(c.size)));
+        const Snapshot before = s.Take();
+        standin::CutCopies("GAME.EXE", c.cut);
+        const std::string raised = Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); });
+        if (c.whole) {
+            EXPECT_EQ("", raised);
+            EXPECT_EQ(s.folder.Read("A:\\GAME.EXE"), s.folder.Read(kInstalled));
+            EXPECT_EQ("GAME.EXE", s.folder.Listing("C:\\App"));
+        } else {
+            EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), raised);
+            s.ExpectSame(before); // no temporary file beside it either
+        }
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+}
+
+TEST_F(FileCopyTest, MeasuringEitherFileFailsThePlainCopy)
+{
+    // The copy's measure comes after the reservation's own CreateFileA.
+    folder.Write("A:\\GAME.EXE", "the new game");
+    const standin::Fault faults[] = {
+        Failing("CreateFileA", 2, "\\zu"), Failing("GetFileSize", 1, "\\zu"),
+        Failing("CreateFileA", 1, "A:\\GAME.EXE"), Failing("GetFileSize", 1, "A:\\GAME.EXE"),
+    };
+    for (const standin::Fault& fault : faults) {
+        SCOPED_TRACE(fault.function + " " + fault.pathContains);
         const Snapshot before = Take();
         standin::FailCall(fault);
         EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "common/Platform.h"
+#include "standin/copy_control.h"
 #include "tests/support/PathOfLength.h"
 #include "tests/support/TestFolder.h"
 
@@ -169,6 +171,78 @@ TEST(StandinFiles, FaultsHitTheChosenCallAndCallsAreCounted)
     CloseHandle(b);
     EXPECT_EQ("12", folder.Read("C:\\A.DAT"));
     EXPECT_EQ("13", folder.Read("C:\\B.DAT"));
+}
+
+TEST(StandinFiles, GetFileSizeGivesTheHighWordApart)
+{
+    // Files as large as these are sparse on the host: they take no room.
+    TestFolder folder;
+    const struct Case {
+        std::uint64_t size;
+        DWORD low, high;
+    } cases[] = {
+        {0, 0, 0}, {1, 1, 0}, {0xFFFFFFFEull, 0xFFFFFFFEu, 0},
+        {0xFFFFFFFFull, 0xFFFFFFFFu, 0}, // the low word of a failure, yet no failure
+        {0x100000000ull, 0, 1}, {0x100000001ull, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        folder.Write("C:\\BIG.DAT", "");
+        ASSERT_EQ(0, ::truncate(standin::HostPath("C:\\BIG.DAT").c_str(), static_cast<off_t>(c.size)));
+        const HANDLE file = Open("C:\\BIG.DAT", GENERIC_READ, FILE_SHARE_READ);
+        SetLastError(ERROR_GEN_FAILURE);
+        DWORD high = 0xDEAD;
+        EXPECT_EQ(c.low, GetFileSize(file, &high));
+        EXPECT_EQ(c.high, high);
+        if (c.low == INVALID_FILE_SIZE)
+            EXPECT_EQ(static_cast<DWORD>(NO_ERROR), GetLastError());
+        EXPECT_EQ(c.low, GetFileSize(file, nullptr)); // the low word alone
+        CloseHandle(file);
+    }
+    EXPECT_EQ(INVALID_FILE_SIZE, GetFileSize(reinterpret_cast<HANDLE>(0x1234), nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+}
+
+TEST(StandinFiles, CopiesCutShortReportSuccessOrTheirError)
+{
+    TestFolder folder;
+    folder.Drive('A');
+    folder.Write("A:\\DATA.BIN", "0123456789");
+    folder.SetWriteTime("A:\\DATA.BIN", Ticks(1998, 1, 2));
+    folder.Write("A:\\DATA.TXT", "012");
+    folder.Write("A:\\OTHER.BIN", "0123456789");
+    standin::CutCopies("DATA", 4);
+    const struct Case {
+        const char* source;
+        const char* copied;
+    } cases[] = {
+        {"A:\\DATA.BIN", "0123"},
+        {"A:\\DATA.TXT", "012"},          // shorter than the cut: whole
+        {"A:\\OTHER.BIN", "0123456789"}, // another name: whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        SetLastError(ERROR_GEN_FAILURE);
+        EXPECT_TRUE(CopyFileA(c.source, "C:\\COPY.BIN", FALSE));
+        EXPECT_EQ(c.copied, folder.Read("C:\\COPY.BIN"));
+    }
+    // A cut copy keeps the source's time, as a whole one does.
+    ASSERT_TRUE(CopyFileA("A:\\DATA.BIN", "C:\\COPY.BIN", FALSE));
+    EXPECT_EQ(Ticks(1998, 1, 2), folder.WriteTime("C:\\COPY.BIN"));
+
+    // A copy that fails midway (its disk full) leaves what it wrote.
+    standin::CutCopies("DATA.BIN", 0, ERROR_DISK_FULL);
+    EXPECT_FALSE(CopyFileA("A:\\DATA.BIN", "C:\\FULL.BIN", FALSE));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), GetLastError());
+    EXPECT_EQ("", folder.Read("C:\\FULL.BIN"));
+    EXPECT_TRUE(CopyFileA("A:\\OTHER.BIN", "C:\\FULL.BIN", FALSE));
+
+    standin::Reset();
+    folder.Drive('A');
+    folder.Drive('C');
+    EXPECT_TRUE(CopyFileA("A:\\DATA.BIN", "C:\\COPY.BIN", FALSE));
+    EXPECT_EQ("0123456789", folder.Read("C:\\COPY.BIN"));
+    EXPECT_EQ(0, standin::OpenHandles());
 }
 
 TEST(StandinFiles, GetTempFileNameTakesAFolderOfAtMost246Characters)

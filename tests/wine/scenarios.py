@@ -72,6 +72,8 @@ class Scenario:
                                     # launcher, older than the medium's files): renamed, it cannot be deleted
         self.aside_left = False     # the old file moved aside stays in the install folder, its deletion left
                                     # to the restart through WININIT.INI
+        self.failing_read = None    # (name, offset): reads of that file on A: fail from the offset on, as on
+                                    # a medium with a bad sector (a FUSE drive)
         self.__dict__.update(fields)
 
     def materialize(self):
@@ -145,6 +147,22 @@ SAVE_INSTALLED = dict(WORKED_INSTALLED, **{
     "SAVE.DAT\\SLOT2.SAV": (b"the user's second game", TIME_LATER, True),
 })
 SAVE_UNCHANGED = {name: (data, time) for name, (data, time, _) in SAVE_INSTALLED.items()}
+
+
+# A medium that fails to read midway: the platform's copy takes the failed
+# read for the end of the file and reports the cut copy as done.
+BIG_DAT = noise(7, 300 * 1024)
+MOVIE_PARTS = split(noise(8, 3 * 120 * 1024), 3)
+SHORT_READ_INFO = info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:BIG.DAT",
+                             "1+2+3:MOVIE.AVI>MOVIE.AVI", "1:NOTES.TXT"])
+SHORT_READ_DISKS = {1: {"README.TXT": README, "BIG.DAT": BIG_DAT, "MOVIE.AVI1": MOVIE_PARTS[0], "NOTES.TXT": NOTES},
+                    2: {"MOVIE.AVI2": MOVIE_PARTS[1]}, 3: {"MOVIE.AVI3": MOVIE_PARTS[2]}}
+SHORT_READ_INSTALLED = {
+    "README.TXT": (README_OLD, TIME_OLD, False),
+    "BIG.DAT": (b"the old big data", TIME_OLD, True),
+    "MOVIE.AVI": (b"the old movie", TIME_OLD, False),
+    "Setup.log": (SETUP_LOG, TIME_OLD, False),
+}
 
 
 def worked_registry(**changes):
@@ -261,6 +279,32 @@ SCENARIOS = [
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         wininit_before=["NUL=C:\\TEMP\\OLD.TMP"], temp_files={"OLD.TMP": b"left by another setup"},
         temp_after=["Brevant.bin", "OLD.TMP"], wininit=True),
+    Scenario(
+        "short_read_plain",
+        "the medium fails to read a plain file midway, and the platform's copy reports the cut copy as done: "
+        "the copy error, the installed file as it was, no temporary file left",
+        info=SHORT_READ_INFO, disks=SHORT_READ_DISKS, one_directory=True, failing_read=("BIG.DAT", 100 * 1024),
+        registry=worked_registry(), installed=SHORT_READ_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after=dict({name: (data, time) for name, (data, time, _) in SHORT_READ_INSTALLED.items()},
+                   **{"README.TXT": (README, TIME_NEW)}),
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "short_read_part",
+        "the medium fails to read part 2 of a split file midway: the copy error, no dialog 104, part 3 "
+        "neither fetched nor joined, the installed file as it was, part 1 left in the temp folder",
+        info=SHORT_READ_INFO, disks=SHORT_READ_DISKS, one_directory=True,
+        failing_read=("MOVIE.AVI2", 50 * 1024),
+        registry=worked_registry(), installed=SHORT_READ_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after=dict({name: (data, time) for name, (data, time, _) in SHORT_READ_INSTALLED.items()},
+                   **{"README.TXT": (README, TIME_NEW), "BIG.DAT": (BIG_DAT, TIME_NEW)}),
+        temp_after=["Brevant.bin", "MOVIE.AVI1"], pending=True),
+    Scenario(
+        "short_read_launcher",
+        "the medium fails to read Brevant.bin midway as the launcher copies it: the copy message with the "
+        "system's text for a failed read, and nothing of the copy left in the temp folder",
+        info=SHORT_READ_INFO, disks=SHORT_READ_DISKS, failing_read=("Brevant.bin", 40000),
+        registry=worked_registry(), installed=SHORT_READ_INSTALLED, script="click 1\n",
+        after={name: (data, time) for name, (data, time, _) in SHORT_READ_INSTALLED.items()}, temp_after=[]),
     Scenario(
         "built_medium",
         "a medium made by update-media build from a manifest: two floppies, packed files, a packed file "
