@@ -131,24 +131,31 @@ def engine_temp_names(info):
     return names
 
 
-def only_deletes_engine_copy(before, after, engine_copy):
+def only_engines_deletions(before, after, engine_copy, left_aside=()):
     """Whether WININIT.INI's text after the update (bytes) differs from its
-    text before (bytes, or None) only by lines that delete the engine's copy
-    at the restart: its [rename] section and NUL=<the copy>."""
+    text before (bytes, or None) only by lines that the engine adds on the
+    95 family to delete its own files at the restart: the [rename] section,
+    NUL=<its copy>, and NUL=<a file it moved aside> (any folder: the engine
+    may give a short path) for a name of left_aside, the names (lower case)
+    of the files left in the install folder that the platform named for it."""
     def lines(text):
         return collections.Counter(line.strip().lower() for line in (text or b"").decode("cp949", "replace").splitlines())
 
-    wanted = {"[rename]", ("nul=" + engine_copy).lower()}
-    added = lines(after) - lines(before)
-    return not (lines(before) - lines(after)) and all(line in wanted for line in added)
+    def engines(line):
+        if line == "[rename]" or line == ("nul=" + engine_copy).lower():
+            return True
+        return line.startswith("nul=") and line.split("\\")[-1] in left_aside and PLATFORM_TEMP_NAME.fullmatch(
+            line.split("\\")[-1]) is not None
+
+    return not (lines(before) - lines(after)) and all(engines(line) for line in lines(after) - lines(before))
 
 
 def stray_changes(changes, install_folder, temp_folder, temp_names, wininit_kept=False):
     """[name] of every change on drive C ({name below C:\\: mark}) that
     leaves a completed update not completed: outside the install folder
     (below C:\\), other than a file of temp_names in the temp folder's
-    top, and other than WININIT.INI when wininit_kept says that it only
-    deletes the engine's copy."""
+    top, and other than WININIT.INI when wininit_kept says that it holds
+    only the engine's deletions (only_engines_deletions)."""
     stray = []
     for name in sorted(changes, key=str.lower):
         if is_below(name, install_folder):

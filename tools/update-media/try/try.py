@@ -36,8 +36,8 @@ import winelab  # noqa: E402
 from drivechanges import below, changes, is_below, listing, own_folders  # noqa: E402
 from installation import Installation  # noqa: E402
 from installfolder import check_install_dir, default_install_dir  # noqa: E402
-from outcome import (ENGINE_COPY, Expander, declined_names, engine_temp_names, installed_problems,  # noqa: E402
-                     only_deletes_engine_copy, reported_done, stray_changes)
+from outcome import (ENGINE_COPY, PLATFORM_TEMP_NAME, Expander, declined_names, engine_temp_names,  # noqa: E402
+                     installed_problems, only_engines_deletions, reported_done, stray_changes)
 from report import restart_schedule, show_files, show_transcript  # noqa: E402
 from trialcache import TrialCache, default_folder  # noqa: E402
 from trialprocesses import Interrupted, TrialProcesses, stop_on_signals  # noqa: E402
@@ -256,8 +256,9 @@ def run_trial(options, script, installed, cache, work, processes):
     if options.screenshots:
         print("   screenshots of every box and dialog: %s" % os.path.abspath(options.screenshots))
 
-    stray = stray_changes(changed, install_dir[3:], TEMP[3:], engine_temp_names(info), only_deletes_engine_copy(
-        wininit_before, read_wininit(drive_c), TEMP + "\\" + ENGINE_COPY))
+    left_aside = {name.split("\\")[-1].lower() for name in after if PLATFORM_TEMP_NAME.fullmatch(name.split("\\")[-1])}
+    stray = stray_changes(changed, install_dir[3:], TEMP[3:], engine_temp_names(info), only_engines_deletions(
+        wininit_before, read_wininit(drive_c), TEMP + "\\" + ENGINE_COPY, left_aside))
     if stray:
         print("== the update changed files outside its install folder:")
         for name in stray:
