@@ -85,7 +85,8 @@ def is_below(name, folder):
 def below(files, folder):
     """The entries of files in folder, named from there."""
     folder = folder.strip("\\")
-    return {name[len(folder) + 1:] if folder else name: entry for name, entry in files.items() if is_below(name, folder)}
+    return {name[len(folder) + 1:] if folder else name: entry
+            for name, entry in files.items() if is_below(name, folder)}
 
 
 def own_folders(drive_c):

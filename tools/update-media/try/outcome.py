@@ -139,7 +139,8 @@ def only_engines_deletions(before, after, engine_copy, left_aside=()):
     may give a short path) for a name of left_aside, the names (lower case)
     of the files left in the install folder that the platform named for it."""
     def lines(text):
-        return collections.Counter(line.strip().lower() for line in (text or b"").decode("cp949", "replace").splitlines())
+        text = (text or b"").decode("cp949", "replace")
+        return collections.Counter(line.strip().lower() for line in text.splitlines())
 
     def engines(line):
         if line == "[rename]" or line == ("nul=" + engine_copy).lower():

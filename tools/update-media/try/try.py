@@ -289,10 +289,11 @@ def main():
               "[--family nt|95] [--screenshots DIR] [--keep]",
         description="Applies built media under Wine, headless: a Wine prefix with the Korean locale,\n"
                     "the set's disk 1 in drive A:, an installation recorded under the set's REGISTRY\n"
-                    "name, every box answered. Exit code 0: the update completed and every installed\n"
-                    "file holds what the set installs; 1: it did not; 2: no trial, or none to the end\n"
-                    "(a usage error, a missing tool, no set in OUTDIR, Wine or Xvfb failing,\n"
-                    "interrupted). The Wine prefix template is kept for later trials in\n"
+                    "name, every box answered. Exit code 0: the update completed, every installed\n"
+                    "file holds what the set installs and nothing changed on drive C outside the\n"
+                    "install folder but the engine's own temp files; 1: it did not; 2: no trial, or\n"
+                    "none to the end (a usage error, a missing tool, no set in OUTDIR, Wine or Xvfb\n"
+                    "failing, interrupted). The Wine prefix template is kept for later trials in\n"
                     "$XDG_CACHE_HOME/zema-update/try (else ~/.cache/zema-update/try).",
         epilog=ANSWERS_HELP, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir", metavar="OUTDIR",
