@@ -163,7 +163,7 @@ def stray_changes(changes, install_folder, temp_folder, temp_names, wininit_kept
             continue
         if is_below(name, temp_folder):
             inside = name[len(temp_folder.strip("\\")) + 1:]
-            if "\\" not in inside and (inside.lower() in temp_names or PLATFORM_TEMP_NAME.fullmatch(inside)):
+            if inside.lower() in temp_names or PLATFORM_TEMP_NAME.fullmatch(inside):
                 continue
         if name.lower() == WININIT and wininit_kept:
             continue
