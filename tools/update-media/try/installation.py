@@ -30,8 +30,10 @@ class Installation:
 
     def _read(self, below, ways):
         """Reads the folder below (a path below self.folder); ways holds the
-        real paths of it and of every folder above it, which a link that
-        leads back into one of them would go round."""
+        real paths of it and of every folder read on the way to it, which a
+        link that leads back into one of them would go round, as would one
+        that leads to a folder that holds it."""
+        here = os.path.realpath(os.path.join(self.folder, below))
         for name in sorted(os.listdir(os.path.join(self.folder, below))):
             relative = os.path.join(below, name)
             path = os.path.join(self.folder, relative)
@@ -46,7 +48,7 @@ class Installation:
                 continue
             if stat.S_ISDIR(mode):
                 real = os.path.realpath(path)
-                if real in ways:
+                if real in ways or here == real or here.startswith(real.rstrip(os.sep) + os.sep):
                     self.left_out.append((relative, "a symbolic link to %s, a folder that holds it (a loop)" %
                                           shown(os.readlink(path))))
                     continue
