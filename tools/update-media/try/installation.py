@@ -48,7 +48,7 @@ class Installation:
                 continue
             if stat.S_ISDIR(mode):
                 real = os.path.realpath(path)
-                if real in ways or here == real or here.startswith(real.rstrip(os.sep) + os.sep):
+                if link and (real in ways or here == real or here.startswith(real.rstrip(os.sep) + os.sep)):
                     self.left_out.append((relative, "a symbolic link to %s, a folder that holds it (a loop)" %
                                           shown(os.readlink(path))))
                     continue
