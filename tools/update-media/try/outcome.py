@@ -143,10 +143,9 @@ def only_engines_deletions(before, after, engine_copy, left_aside=()):
         return collections.Counter(line.strip().lower() for line in text.splitlines())
 
     def engines(line):
-        if line == "[rename]" or line == ("nul=" + engine_copy).lower():
-            return True
-        return line.startswith("nul=") and line.split("\\")[-1] in left_aside and PLATFORM_TEMP_NAME.fullmatch(
-            line.split("\\")[-1]) is not None
+        name = line.split("\\")[-1]
+        return line in ("[rename]", ("nul=" + engine_copy).lower()) or (
+            line.startswith("nul=") and name in left_aside and PLATFORM_TEMP_NAME.fullmatch(name) is not None)
 
     return not (lines(before) - lines(after)) and all(engines(line) for line in lines(after) - lines(before))
 
