@@ -480,6 +480,25 @@ TEST_F(MediaSet, KoreanNamesComeOffAnImageAlikeInEveryLocale)
     }
 }
 
+TEST_F(MediaSet, AnInstallNameTooLongForTheUsualFolderIsAWarning)
+{
+    // APPNAME "Title": C:\Program Files (x86)\Title takes 28 of the 258
+    // bytes left beside a name and its backslash.
+    for (const std::size_t length : {229u, 230u, 231u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'A') + ".DAT";
+        fs::remove_all(root + "/set");
+        Medium("1:B.DAT\r\n1:" + name + "\r\n");
+        Write("set/disk1/B.DAT", "b");
+        Write("set/disk1/" + name, "a");
+        const VerifyResult result = Verify();
+        EXPECT_EQ(result.errors, 0) << problems.str();
+        EXPECT_EQ(result.warnings, length > 230 ? 1 : 0) << problems.str();
+        if (length > 230)
+            EXPECT_TRUE(Said("Corvell.fix:5: warning: " + name + " (231 bytes) leaves 27 bytes")) << problems.str();
+    }
+}
+
 TEST_F(MediaSet, CommandExitStatus)
 {
     std::string output;

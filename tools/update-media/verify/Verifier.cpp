@@ -11,6 +11,7 @@
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/manifest/InstallFolders.h"
+#include "tools/update-media/manifest/InstallRoom.h"
 #include "tools/update-media/set/DiskNames.h"
 #include "tools/update-media/set/MediumDrive.h"
 #include "tools/update-media/set/MediumNames.h"
@@ -141,6 +142,9 @@ void Verifier::CheckEntries(const std::vector<int>& entryLines, EntryCheck& entr
                                        (inside < entryLines.size() ? " (line " + std::to_string(entryLines[inside]) + ")" : std::string()) +
                                        " needs a folder of that name: the update fails at one of them");
     }
+    const InstallRoom room(info->appName != nullptr ? info->appName : "", installNames);
+    if (const std::string warning = room.Warning(); !warning.empty())
+        report.Warning(At(room.Longest() < entryLines.size() ? entryLines[room.Longest()] : 0), warning);
 }
 
 void Verifier::ReportUnused(const EntryCheck& entries)
