@@ -146,4 +146,22 @@ TEST_F(DiffCounting, LeftOutOfANewFolderEachIsNamedAsWhatItIs)
     EXPECT_TRUE(brought.empty());
 }
 
+// A file that the installation has too is refused from 4 GB on, as an
+// added one is; its sizes differ, so neither is read.
+TEST_F(DiffCounting, AChangedFileOf4GBIsRefusedAndOneByteLessIsBrought)
+{
+    Make("old/big.dat");
+    Make("new/big.dat");
+    const std::pair<std::uintmax_t, bool> cases[] = {{0xFFFFFFFFull, false}, {0x100000000ull, true}};
+    for (const auto& [size, refused] : cases) {
+        SCOPED_TRACE(size);
+        fs::resize_file(root + "/new/big.dat", size); // sparse
+        Run(false);
+        EXPECT_EQ(report->Refusals(), refused ? 1 : 0) << said.str();
+        EXPECT_EQ(Said(root + "/new/big.dat is larger than 4 GB, more than the engine handles"), refused) << said.str();
+        EXPECT_EQ(brought, refused ? std::vector<std::string>{} : std::vector<std::string>{"big.dat"});
+        EXPECT_EQ(counts.changed, refused ? 0u : 1u);
+    }
+}
+
 } // namespace
