@@ -15,6 +15,7 @@
 #include "tools/update-media/build/Build.h"
 #include "tools/update-media/manifest/FolderLine.h"
 #include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/manifest/MediumNameRule.h"
 #include "tools/update-media/set/MediumNames.h"
 #include "tools/update-media/verify/Verify.h"
 
@@ -87,6 +88,34 @@ TEST(NameRules, AFolderLinesPatternTakesTheFileNamedAsItsStemAlone)
     for (const ManifestFile& file : manifest.files)
         names.push_back(file.installName);
     EXPECT_EQ(names, (std::vector<std::string>{"D\\DATA", "D\\DATA.1"}));
+}
+
+// ---- names that build gives ------------------------------------------------------
+
+TEST(NameRules, TheNamesOfTheUpdatesOwnInAnyCase)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Corvell.fix", true}, {"CORVELL.FIX", true}, {"corvell.exe", true}, {"Brevant.BIN", true},
+        {"disk1.fix", true},   {"DISK1.FIX", true},   {"disk12.fix", true},  {"disk2147483647.fix", true},
+        {"Corvell.fi", false}, {"Corvell.fix.txt", false}, {"XCorvell.fix", false}, {"Brevant.bi_", false},
+        {"disk.fix", false},   {"disk1.fi", false},   {"disk1.fix ", false}, {"disk1x.fix", false},
+        {"xdisk1.fix", false}, {"disk-1.fix", false}, {"disk1.txt", false},  {"dis1.fix", false},
+    };
+    for (const auto& [name, own] : cases)
+        EXPECT_EQ(MediumNameRule::IsUpdatesOwn(name), own) << name;
+}
+
+TEST(NameRules, AMadeNameKeepsAnExtensionOfUpToThreePrintableCharacters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"A.TXT", ".TXT"}, {"a.b.txt", ".txt"},     {"A.TX", ".TX"},      {"A.T", ".T"},
+        {"A.JSON", ""},    {"A", ""},               {"A.T~T", ".T~T"},    {".TXT", ".TXT"},
+        {"A.T\xED\x95\x9C", ""}, // not ASCII
+        {"\xED\x95\x9C.TXT", ".TXT"},
+        {"A.T\tT", ""}, // a control character is not printable
+    };
+    for (const auto& [name, extension] : cases)
+        EXPECT_EQ(MediumNameRule::Extension(name), extension) << name;
 }
 
 // ---- the file that the engine opens -----------------------------------------
