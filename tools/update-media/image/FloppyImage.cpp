@@ -96,8 +96,7 @@ std::vector<std::string> Differences(const std::string& folder, const std::strin
         }
         const std::int64_t wantedTime = HostWriteTime(entry.path).seconds;
         const std::int64_t foundTime = HostWriteTime(copy.path).seconds;
-        if (!(OnFat(zone, wantedTime) == OnFat(zone, foundTime)) && !(ReadADayLate(OnFat(zone, wantedTime)) &&
-                                                                      OnFat(zone, wantedTime + 86400) == OnFat(zone, foundTime)))
+        if (!FloppyImage::ReadBackAsWritten(zone, wantedTime, foundTime))
             differences.push_back(shown + " is dated " + zone.Describe(foundTime) + " on the image, not " + zone.Describe(wantedTime));
     }
     for (const auto& [name, entry] : found)
@@ -107,6 +106,12 @@ std::vector<std::string> Differences(const std::string& folder, const std::strin
 }
 
 } // namespace
+
+bool FloppyImage::ReadBackAsWritten(const TimeZone& zone, std::int64_t written, std::int64_t read)
+{
+    const LocalTime onFat = OnFat(zone, written);
+    return onFat == OnFat(zone, read) || (ReadADayLate(onFat) && OnFat(zone, written + 86400) == OnFat(zone, read));
+}
 
 void FloppyImage::Make(const std::string& image, const DiskFormat& format, const std::string& label, std::uint32_t serial,
                        std::int64_t time, const TimeZone& zone)

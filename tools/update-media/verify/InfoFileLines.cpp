@@ -1,5 +1,7 @@
 #include "tools/update-media/verify/InfoFileLines.h"
 
+#include <cstring>
+
 #include "common/Paths.h"
 #include "engine/info/FieldSplitter.h"
 #include "engine/info/FileEntry.h"
@@ -23,12 +25,18 @@ InfoFileLines::InfoFileLines(const char* sourceDir, const char* name)
             piece.text = buffer;
             piece.line = line;
             const bool ended = buffer[count - 1] == '\n';
+            // A line of 259 bytes goes on with its line end alone, which the
+            // parser skips as an empty line: it was read whole.
+            if (continued && pieces.back().cut && std::strspn(buffer, "\r\n") == static_cast<std::size_t>(count))
+                pieces.back().cut = false;
             piece.cut = !continued && !ended && count == PathSize - 1; // said once per line
             if (ended)
                 ++line;
             continued = !ended;
             pieces.push_back(piece);
         }
+        if (!pieces.empty() && pieces.back().cut)
+            pieces.back().cut = false; // the file's last line, 259 bytes without a line end
     } catch (const Exception&) {
         pieces.clear(); // the parser says what is wrong
     }

@@ -12,7 +12,7 @@ public:
     struct Piece {
         std::string text; // as the parser sees it: up to a zero byte
         int line = 0;     // the line of the file it comes from
-        bool cut = false; // the first piece of a line that went on past 259 bytes
+        bool cut = false; // the first piece of a line that went on past 259 bytes, more than its line end
     };
 
     // Reads the file name in sourceDir, as the engine joins and opens it. A
