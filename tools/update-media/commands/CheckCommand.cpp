@@ -14,6 +14,7 @@
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/Progress.h"
+#include "tools/update-media/base/TempFolderError.h"
 #include "tools/update-media/commands/Commands.h"
 #include "tools/update-media/commands/JsonString.h"
 #include "tools/update-media/set/MediaSet.h"
@@ -224,6 +225,13 @@ int RunCheck(const std::vector<std::string>& args)
     try {
         set = std::make_unique<MediaSet>(std::vector<std::string>{options.directory}, progress);
         options.directory = StartingDisk(*set, options.directory);
+    } catch (const TempFolderError& error) {
+        const std::string message = std::string("could not check: ") + error.message;
+        if (options.json)
+            std::printf("{\"error\": %s}\n", JsonString::Quoted(message).c_str());
+        else
+            std::fprintf(stderr, "update-media check: %s\n", message.c_str());
+        return 2;
     } catch (const MediaError& error) {
         if (options.json)
             std::printf("{\"error\": %s}\n", JsonString::Quoted(error.message).c_str());

@@ -1,6 +1,8 @@
 #include "tools/update-media/image/FloppyImage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,6 +13,7 @@
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/image/Mtools.h"
 #include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/base/TempFolderError.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +186,12 @@ void FloppyImage::Extract(const std::string& image, const std::string& folder, c
         result.said.find("\"::*\" not found") != std::string::npos)
         return;
     const std::string words = Mtools::Condensed(result.said);
+    // mcopy writes only into folder: a full file system there is no fault of the image.
+    if (result.said.find(std::strerror(ENOSPC)) != std::string::npos) {
+        if (InTempFolder(folder))
+            throw TempFolderError("it is full: reading " + image + " needs room there");
+        throw MediaError("%sno room left to read it into %s", Where(image).c_str(), folder.c_str());
+    }
     throw MediaError("%smcopy failed to read it: %s", Where(image).c_str(), words.empty() ? "it gave no reason" : words.c_str());
 }
 

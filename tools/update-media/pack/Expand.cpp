@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Platform.h"
+#include "tools/update-media/base/Interrupted.h"
 #include "tools/update-media/base/MediaText.h"
 
 #ifndef _WIN32
@@ -58,8 +59,10 @@ bool LooksPacked(const std::string& path)
     return got == sizeof head && std::memcmp(head, magic, sizeof magic) == 0;
 }
 
-bool ExpandStrict(const std::string& in, const std::string& out, std::string& message)
+bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* cannotWrite)
 {
+    if (cannotWrite != nullptr)
+        *cannotWrite = false;
     std::string inName = PlatformName(in, 'A');
     std::string outName = PlatformName(out, 'B');
     OFSTRUCT reopen;
@@ -77,13 +80,21 @@ bool ExpandStrict(const std::string& in, const std::string& out, std::string& me
     const INT target = LZOpenFileA(&outName[0], &reopen, OF_CREATE);
     if (target < 0) {
         LZClose(source);
+        if (cannotWrite != nullptr)
+            *cannotWrite = true;
         message = "cannot create " + Quoted(out);
         return false;
     }
     const LONG copied = LZCopy(source, target);
     LZClose(target);
     LZClose(source);
+    if (InterruptionCame()) { // a long expansion ends here when a signal came meanwhile
+        std::remove(out.c_str());
+        CheckInterrupted();
+    }
     if (copied < 0) {
+        if (cannotWrite != nullptr)
+            *cannotWrite = copied == LZERROR_WRITE || copied == LZERROR_BADOUTHANDLE;
         message = Describe(copied, in, out);
     } else if (copied < length) {
         message = "the packed data of " + Quoted(in) + " ends before the length in its header (" +
