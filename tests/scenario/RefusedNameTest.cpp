@@ -1,4 +1,4 @@
-// A name of the info file that leaves its folder (a install name that climbs
+// A name of the info file that leaves its folder (an install name that climbs
 // out, a split file's medium name whose parts would be written and deleted
 // outside the temp directory, a device, a drive) is refused while the file
 // is read: wherever its line stands, the user sees the error before any
