@@ -66,6 +66,8 @@ class Scenario:
         self.wininit = False        # the same through WININIT.INI (95 family)
         self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
         self.temp_files = {}        # name -> bytes: files in the temp folder before the run
+        self.outside = {}           # Windows path -> bytes: files elsewhere on drive C before the run, each
+                                    # to stay byte for byte (nothing else there may change either)
         self.wininit_short = False  # the new lines of WININIT.INI name their files by short (8.3) paths
         self.temp_short = False     # TEMP and TMP name temp_dir by its short (8.3) form, as the system makes it
         self.held = None            # an installed file that a running program holds (a copy of the build's
@@ -232,6 +234,33 @@ SCENARIOS = [
         "an unknown key in the info file: its error before any question, then the restart notice",
         info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "VERSION=2", "1:README.TXT"]),
         disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
+        script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
+    # Names that leave their folder: refused as the info file is read, so
+    # the user's and the system's files outside stay as they were.
+    Scenario(
+        "name_climbs_out",
+        "an install name that climbs out of the install folder (..\\) onto a system file: its error "
+        "before any question, the file untouched",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT",
+                        "1:EVIL.DLL>..\\WINDOWS\\SYSTEM\\USER.EXE"]),
+        disks={1: {"README.TXT": README, "EVIL.DLL": b"not the system's"}}, registry=worked_registry(),
+        installed=WORKED_INSTALLED, outside={"C:\\windows\\system\\USER.EXE": b"the system's own USER.EXE"},
+        script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "name_climbs_out_slash",
+        "the same with forward slashes (../), which Windows reads as separators too",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT",
+                        "1:EVIL.DLL>../WINDOWS/SYSTEM/USER.EXE"]),
+        disks={1: {"README.TXT": README, "EVIL.DLL": b"not the system's"}}, registry=worked_registry(),
+        installed=WORKED_INSTALLED, outside={"C:\\windows\\system\\USER.EXE": b"the system's own USER.EXE"},
+        script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "split_name_climbs_out",
+        "a split file whose medium name climbs out (..\\DOCS\\REPORT): its parts would be copied over "
+        "the user's C:\\DOCS\\REPORT1 and deleted; the error, the user's file untouched",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1+1:..\\DOCS\\REPORT>JOINED.DAT"]),
+        disks={1: {"DOCS\\REPORT1": b"not the user's report"}}, registry=worked_registry(),
+        installed=WORKED_INSTALLED, outside={"C:\\DOCS\\REPORT1": b"the user's own report"},
         script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
     Scenario(
         "disk_abort",

@@ -102,6 +102,13 @@ bool Verifier::ParseInfo(std::vector<int>& entryLines)
             report.Warning(At(piece.line), "the line is longer than 259 bytes: the engine reads it as two lines");
     try {
         info->Parse(MediaSet::InfoName);
+    } catch (const FileEntry::ExceptName& error) {
+        // Every line whose name the engine refuses, not only the first.
+        for (const InfoFileLines::RefusedName& refused : lines.RefusedNames())
+            report.Error(At(refused.line), Cp949ToUtf8(refused.message.c_str()) + " (" + refused.Why() + ")");
+        if (lines.RefusedNames().empty())
+            report.Error(At(lines.FailingLine()), Cp949ToUtf8(error.message));
+        return false;
     } catch (const Exception& error) {
         report.Error(At(lines.FailingLine()), Cp949ToUtf8(error.message ? error.message : "") + Gloss(error.message));
         return false;
