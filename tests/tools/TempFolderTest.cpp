@@ -100,13 +100,15 @@ TEST_F(TempFolder, ACheckThatCannotUseTheTempFolderSaysSoAndExitsTwo)
                   c.exitCode)
             << where << "\n" << output;
         EXPECT_NE(output.find(c.said), std::string::npos) << where << "\n" << output;
-        if (c.exitCode == 2)
+        if (c.exitCode == 2) {
             EXPECT_NE(output.find(c.tmpdir), std::string::npos) << where << ": the folder is named\n" << output;
+        }
         EXPECT_FALSE(fs::exists(root + "/missing")) << where;
     }
     EXPECT_TRUE(fs::is_empty(root + "/room"));
-    if (full.mounted)
+    if (full.mounted) {
         EXPECT_TRUE(fs::is_empty(full.path));
+    }
 }
 
 } // namespace

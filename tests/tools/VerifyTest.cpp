@@ -552,8 +552,9 @@ TEST_F(MediaSet, AnInstallNameTooLongForTheUsualFolderIsAWarning)
         const VerifyResult result = Verify();
         EXPECT_EQ(result.errors, 0) << problems.str();
         EXPECT_EQ(result.warnings, length > 230 ? 1 : 0) << problems.str();
-        if (length > 230)
+        if (length > 230) {
             EXPECT_TRUE(Said("Corvell.fix:5: warning: " + name + " (231 bytes) leaves 27 bytes")) << problems.str();
+        }
     }
 }
 

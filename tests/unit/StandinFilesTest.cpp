@@ -194,8 +194,9 @@ TEST(StandinFiles, GetFileSizeGivesTheHighWordApart)
         DWORD high = 0xDEAD;
         EXPECT_EQ(c.low, GetFileSize(file, &high));
         EXPECT_EQ(c.high, high);
-        if (c.low == INVALID_FILE_SIZE)
+        if (c.low == INVALID_FILE_SIZE) {
             EXPECT_EQ(static_cast<DWORD>(NO_ERROR), GetLastError());
+        }
         EXPECT_EQ(c.low, GetFileSize(file, nullptr)); // the low word alone
         CloseHandle(file);
     }

@@ -93,8 +93,9 @@ TEST(StandinShortNames, AShortPathNamesItsFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(standin::Utf8(c.path));
         EXPECT_EQ(!c.contents.empty(), GetFileAttributesA(c.path.c_str()) != INVALID_FILE_ATTRIBUTES);
-        if (!c.contents.empty())
+        if (!c.contents.empty()) {
             EXPECT_EQ(c.contents, folder.Read(c.path));
+        }
     }
     EXPECT_EQ("C:\\PROGRA~1\\GAME\\MAIN.EXE", ShortPath("C:\\PROGRA~1\\Game\\MAIN.EXE"));
     EXPECT_EQ("C:\\GAME\\LONGNA~2.TXT", ShortPath("C:\\GAME\\LONGNA~2.TXT"));
