@@ -29,8 +29,9 @@ BIG_PAK = b"".join(noise(block, 3600) + pattern(block, 400) for block in range(4
 @functools.lru_cache(maxsize=None)
 def long_dat():
     """Noise that packing does not shrink: expanding it keeps the engine busy
-    long enough for keys to be typed meanwhile (measured: about 0.6 s for
-    x86_64, 5 s for i686 under the emulator)."""
+    for a while after the keys typed ahead are in its queue (measured: about
+    0.2 s for either target, more on a busy machine), so that the driver has
+    sent them before the run gets past it."""
     return noise(31, 40 * 1024 * 1024)
 
 
@@ -451,13 +452,14 @@ SCENARIOS = [
         temp_after=["Brevant.bin"], pending=True),
     Scenario(
         "type_ahead",
-        "Enter pressed three times while a large packed file is expanded: the question for a file whose "
-        "installed copy is newer still waits for its answer (No), and the completion box is shown",
+        "Enter pressed three times right behind Yes to the update, before a large packed file is expanded: "
+        "the question for a file whose installed copy is newer still waits for its answer (No), and the "
+        "completion box is shown",
         info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:LONG.DA_>LONG.DAT",
                         "1:NOTES.TXT"]),
         disks=lambda: {1: {"README.TXT": README, "LONG.DA_": Packed(long_dat(), "update-media"), "NOTES.TXT": NOTES}},
         registry=worked_registry(), installed={"NOTES.TXT": (b"the user's notes", TIME_LATER, False)},
-        script="type-ahead C:\\SAMPLE\\README.TXT | C:\\SAMPLE\\LONG.DAT\nclick 6\nclick 7\nclick 1\nclick 1\n",
+        script="type-ahead C:\\SAMPLE\\LONG.DAT\nclick 6\nclick 7\nclick 1\nclick 1\n",
         after=lambda: {"README.TXT": (README, TIME_NEW), "LONG.DAT": (long_dat(), TIME_NEW),
                        "NOTES.TXT": (b"the user's notes", TIME_LATER)},
         temp_after=["Brevant.bin"], pending=True),

@@ -397,7 +397,9 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
     script: the answers (text of the driver's script format). With on_window,
     the driver pauses before each answer and on_window(number, description)
     is called meanwhile (to take a screenshot). driver_options go to the
-    driver before its script (--disks). Returns (exit code, transcript).
+    driver before its script (--disks). Returns (exit code, transcript);
+    raises WineError, with the driver's error output, when the driver failed
+    (exit code 2) or wrote no transcript at all.
     """
     work = os.path.dirname(os.path.abspath(transcript_path))
     script_path = os.path.join(work, "answers.txt")
@@ -440,4 +442,9 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
             text = f.read()
     if process.returncode == 2:
         raise WineError("the driver failed: " + errors.strip()[-2000:])
+    if process.returncode != 0 and not text:
+        # The driver writes its first line before it starts the program:
+        # without it, it never ran; what Wine said is all there is to show.
+        raise WineError("the driver wrote no transcript (exit code %d): %s" % (
+            process.returncode, errors.strip()[-2000:] or "no error output"))
     return process.returncode, text

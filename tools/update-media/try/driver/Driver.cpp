@@ -16,9 +16,10 @@
 // "disk <n>" and its default answers ("auto") insert them from there. Each
 // --hold FILE (a program of the driver's machine) is held as a running program
 // holds its file, from before the start to the end: it can be renamed, but not
-// deleted. Exit code: 0 when the script was used up and everything ended, 1
-// otherwise. With --long-path the driver prints the long form of PATH
-// (UTF-8), the name each of its folders and its file has in full; with
+// deleted. Exit code: 0 when the script was used up and everything ended; 3
+// when a type-ahead was inconclusive (the run is ended there, as it can show
+// nothing); 1 otherwise. With --long-path the driver prints the long form of
+// PATH (UTF-8), the name each of its folders and its file has in full; with
 // --short-path its short (8.3) form, as the system makes it.
 #include <windows.h>
 
@@ -269,6 +270,7 @@ int Run(const Options& options)
     std::set<HWND> answered;
     int number = 0;
     bool failed = false;
+    bool inconclusive = false;
     DWORD lastEvent = GetTickCount();
     for (;;) {
         processes.WatchEngines();
@@ -353,19 +355,20 @@ int Run(const Options& options)
                 failed = true;
                 break;
             }
+            if (typeAhead != nullptr) {
+                std::string note;
+                const TypedAhead typed = TypeAhead(*typeAhead, dialog.process, note);
+                transcript.Write("  " + note + "\n");
+                if (typed != TypedAhead::Typed) {
+                    inconclusive = typed == TypedAhead::Inconclusive;
+                    failed = true;
+                    break;
+                }
+            }
             if (!WaitUntilGone(window, 10000)) {
                 transcript.Write("  the window did not close\n");
                 failed = true;
                 break;
-            }
-            if (typeAhead != nullptr) {
-                std::string note;
-                const bool typed = TypeAhead(*typeAhead, dialog.process, options.timeout, note);
-                transcript.Write("  " + note + "\n");
-                if (!typed) {
-                    failed = true;
-                    break;
-                }
             }
             lastEvent = GetTickCount();
         }
@@ -397,7 +400,7 @@ int Run(const Options& options)
         failed = true;
     }
     transcript.Write(processes.ExitCodes());
-    return failed ? 1 : 0;
+    return inconclusive ? 3 : failed ? 1 : 0;
 }
 
 // --long-path: the long form of a path, as the system resolves it.

@@ -69,17 +69,15 @@ std::vector<Action> ReadScript(const std::wstring& path)
         const auto blank = line.find(L' ');
         const std::wstring verb = line.substr(0, blank);
         const std::wstring rest = blank == std::wstring::npos ? std::wstring() : Trim(line.substr(blank + 1));
-        Action action{Action::Click, 0, std::wstring(), std::wstring(), lineNumber};
+        Action action{Action::Click, 0, std::wstring(), lineNumber};
         if (verb == L"click" && !rest.empty() && rest.find_first_not_of(L"0123456789") == std::wstring::npos) {
             action.id = std::stoi(rest);
         } else if (verb == L"click-text" && !rest.empty()) {
             action.kind = Action::ClickText;
             action.text = rest;
-        } else if (verb == L"type-ahead" && rest.find(L'|') != std::wstring::npos &&
-                   !Trim(rest.substr(0, rest.find(L'|'))).empty() && !Trim(rest.substr(rest.find(L'|') + 1)).empty()) {
+        } else if (verb == L"type-ahead" && !rest.empty()) {
             action.kind = Action::TypeAhead;
-            action.text = Trim(rest.substr(0, rest.find(L'|')));
-            action.then = Trim(rest.substr(rest.find(L'|') + 1));
+            action.text = rest;
         } else if (verb == L"auto" && rest.empty()) {
             action.kind = Action::Auto;
         } else if (verb == L"disk" && !rest.empty()) {

@@ -8,16 +8,15 @@
 //                       contents of <folder> (a Windows path): a disk change;
 //                       a plain number n names the folder n of the driver's
 //                       --disks folder (the set's disk n)
-//   type-ahead <first> | <then>
-//                       after this window's click, wait until the file <first>
-//                       exists (the run got that far), press Enter three times
-//                       as the keyboard does (SendInput, to the window in
-//                       front, which must be this window's program's), and
-//                       check that the file <then> does not exist yet: the
-//                       keys went in while the run was busy before it, so they
-//                       were typed ahead. When <then> is already there, or
-//                       another program's window is in front, the test is
-//                       inconclusive, and fails
+//   type-ahead <file>   with this window's click, press Enter three times as
+//                       the keyboard does (SendInput, to the window in front,
+//                       which must be this window's program's), and check
+//                       that the file <file> does not exist yet: the window
+//                       closes on the click, and the keys wait for the next
+//                       question while the run is busy up to <file>. When
+//                       <file> is already there, or another program's window
+//                       is in front, the run is inconclusive: it is ended,
+//                       and the driver's exit code says so (3)
 //   auto                answer this window and every later one by default:
 //                       at a disk prompt the disk asked for is inserted and
 //                       OK clicked (Cancel when the set has no such disk);
@@ -30,8 +29,7 @@
 struct Action {
     enum Kind { Click, ClickText, Disk, TypeAhead, Auto } kind;
     int id = 0;
-    std::wstring text; // ClickText: the button text; Disk: the folder; TypeAhead: <first>
-    std::wstring then; // TypeAhead: <then>
+    std::wstring text; // ClickText: the button text; Disk: the folder; TypeAhead: the file
     int line = 0;
 };
 

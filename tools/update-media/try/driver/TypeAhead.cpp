@@ -2,31 +2,16 @@
 
 #include "Windows.h"
 
-namespace {
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-} // namespace
-
-bool TypeAhead(const Action& action, DWORD engine, DWORD timeout, std::string& note)
+TypedAhead TypeAhead(const Action& action, DWORD engine, std::string& note)
 {
-    const std::string first = ToUtf8(action.text);
-    const std::string then = ToUtf8(action.then);
-    const DWORD start = GetTickCount();
-    while (!Exists(action.text)) {
-        if (GetTickCount() - start > timeout) {
-            note = "type-ahead: " + first + " never came";
-            return false;
-        }
-        Sleep(2);
-    }
+    const std::string file = ToUtf8(action.text);
     // The keys go where a user's would: to the thread of the window in front.
     DWORD front = 0;
     GetWindowThreadProcessId(GetForegroundWindow(), &front);
     if (front != engine) {
         note = "type-ahead inconclusive: the window in front is not the engine's but " + ToUtf8(ProgramName(front)) +
                "'s";
-        return false;
+        return TypedAhead::Inconclusive;
     }
     INPUT keys[6] = {};
     for (int i = 0; i < 6; ++i) {
@@ -37,13 +22,12 @@ bool TypeAhead(const Action& action, DWORD engine, DWORD timeout, std::string& n
     const UINT sent = SendInput(6, keys, sizeof keys[0]);
     if (sent != 6) {
         note = "type-ahead: SendInput sent " + std::to_string(sent) + " of 6 key events";
-        return false;
+        return TypedAhead::Failed;
     }
-    if (Exists(action.then)) {
-        note = "type-ahead inconclusive: " + then + " was there when the keys had gone in";
-        return false;
+    if (GetFileAttributesW(action.text.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        note = "type-ahead inconclusive: " + file + " was there when the keys had gone in";
+        return TypedAhead::Inconclusive;
     }
-    note = "typed ahead: Enter 3 times after " + first + " and before " + then;
-    return true;
+    note = "typed ahead: Enter 3 times behind the click, before " + file;
+    return TypedAhead::Typed;
 }
-
