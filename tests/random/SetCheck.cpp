@@ -152,7 +152,7 @@ std::vector<std::string> SetCheck::Run()
         Problem("build reported " + std::to_string(report.size()) + " disks and wrote " + std::to_string(built.DiskCount()) + ":\n" + build.out);
     CheckOutDir(out, built.DiskCount());
     CheckEdge(report);
-    CheckBound(report);
+    CheckBound(built, report);
     CheckImages(built, report);
     CheckPlan(built);
     if (set.images)
@@ -255,7 +255,7 @@ void SetCheck::CheckEdge(const std::vector<DiskReport>& report)
         Problem(edge + how + " leaves " + std::to_string(last.rootTotal - last.rootUsed) + " root entries free");
 }
 
-void SetCheck::CheckBound(const std::vector<DiskReport>& report)
+void SetCheck::CheckBound(const BuiltSet& built, const std::vector<DiskReport>& report)
 {
     if (set.oneDir || report.empty() || report.front().capacity == 0)
         return;
@@ -267,7 +267,29 @@ void SetCheck::CheckBound(const std::vector<DiskReport>& report)
     char ratio[64];
     std::snprintf(ratio, sizeof ratio, "%.2f", static_cast<double>(used) / static_cast<double>(capacity));
     boundText = std::to_string(report.size()) + " of a bound of " + std::to_string(bound) + " disks (" + ratio + " disks' bytes)";
-    if (report.size() > bound)
+    if (report.size() <= bound)
+        return;
+    // What the maker chose may end a disk early: names that must lie in
+    // the root fill it, or the next disk starts with a file in a folder of
+    // the maker's, which is never cut.
+    std::vector<std::string> excuses;
+    for (std::size_t disk = 1; disk < report.size(); ++disk) {
+        if (report[disk - 1].rootUsed == report[disk - 1].rootTotal) {
+            excuses.push_back("disk " + std::to_string(disk) + "'s root is full");
+            continue;
+        }
+        for (std::size_t i = 0; i < built.entries.size() && i < set.files.size(); ++i)
+            if (built.entries[i].disks.front() == static_cast<int>(disk) + 1) {
+                if (set.files[i].mediumName.find('\\') != std::string::npos)
+                    excuses.push_back("disk " + std::to_string(disk + 1) + " starts with " + set.files[i].mediumName + ", never cut");
+                break;
+            }
+    }
+    std::string said;
+    for (const std::string& excuse : excuses)
+        said += (said.empty() ? "" : ", ") + excuse;
+    boundText += excuses.empty() ? std::string() : "; over it as the maker's names ask: " + said;
+    if (report.size() - bound > excuses.size())
         Problem("the set takes " + boundText + ": more disks than its bytes need");
 }
 

@@ -44,8 +44,9 @@ private:
                       const std::vector<std::string>& before);
     void CheckOutDir(const std::string& out, int disks);
     void CheckEdge(const std::vector<DiskReport>& report);
-    // No set takes more disks than its bound.
-    void CheckBound(const std::vector<DiskReport>& report);
+    // No set takes more disks than its bound, unless the maker's names
+    // end disks early.
+    void CheckBound(const BuiltSet& built, const std::vector<DiskReport>& report);
     void CheckImages(const BuiltSet& built, const std::vector<DiskReport>& report);
     void CheckPlan(const BuiltSet& built);
     void CompareWithFolders(const BuiltSet& built, const std::string& manifest);

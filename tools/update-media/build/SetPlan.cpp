@@ -12,12 +12,16 @@ namespace {
 
 constexpr std::size_t MaxInfoLine = 259;
 
-// Whether the file's line in the info file stays within what the engine
-// reads with the file in a subfolder: "DISK:SUB\NAME>INSTALL".
-bool LineFitsInSubfolder(const SourceFile& source)
+// Whether the file, in a subfolder, stays within what the engine reads:
+// its line in the info file ("DISK:SUB\\NAME>INSTALL"), and, packed, the
+// names that the LZ library opens (fewer than 128 characters, with room
+// for the drive and a folder of the medium, as verify counts them).
+bool FitsInSubfolder(const SourceFile& source)
 {
     constexpr std::size_t diskDigits = 10;
-    return diskDigits + 1 + SubfolderNames::MaxLength + 1 + source.mediumName.size() + 1 + source.file->installName.size() <= MaxInfoLine;
+    constexpr std::size_t lzNames = 128, mediumPath = 32;
+    const std::size_t name = SubfolderNames::MaxLength + 1 + source.mediumName.size();
+    return diskDigits + 1 + name + 1 + source.file->installName.size() <= MaxInfoLine && (!source.packed || name + mediumPath < lzNames);
 }
 
 } // namespace
@@ -37,7 +41,7 @@ SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& source
         input.packed = source.packed;
         input.splittable = source.mediumName.find('\\') == std::string::npos;
         // A name that the maker gave stays where the maker put it.
-        input.movable = source.file->mediumName.empty() && input.splittable && LineFitsInSubfolder(source);
+        input.movable = source.file->mediumName.empty() && input.splittable && FitsInSubfolder(source);
         input.where = source.where;
         inputs.push_back(input);
     }

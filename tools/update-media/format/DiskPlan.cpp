@@ -156,8 +156,10 @@ struct Placed {
 };
 
 struct PlannedDisk {
+    explicit PlannedDisk(const DiskGeometry& geometry) : fat(geometry) {}
     std::vector<Placed> files;
     std::string folder; // its subfolder; empty while it has none
+    FatDisk fat;        // what the files take
     std::string PathOf(const Placed& file) const { return file.inFolder ? folder + "\\" + file.name : file.name; }
 };
 
@@ -190,8 +192,7 @@ public:
             for (const Placed& file : disk.files)
                 if (file.input != NoInput)
                     plan.files[file.input][file.part].mediumName = disk.PathOf(file);
-            const FatDisk fat = Measure(disk);
-            plan.disks.push_back(DiskUsage{fat.UsedBytes(), fat.RootEntriesUsed()});
+            plan.disks.push_back(DiskUsage{disk.fat.UsedBytes(), disk.fat.RootEntriesUsed()});
         }
         return plan;
     }
@@ -199,26 +200,22 @@ public:
 private:
     int Disk() const { return static_cast<int>(disks.size()); }
 
-    FatDisk Measure(const PlannedDisk& disk) const
-    {
-        FatDisk fat(geometry);
-        for (const Placed& file : disk.files)
-            fat.Count(disk.PathOf(file), file.size);
-        return fat;
-    }
-
-    // The newest disk with file added in its root, the root's entries found
-    // where it has too few by moving its latest movable files into its
-    // subfolder; false when they cannot be found or the clusters do not
-    // hold it all.
-    bool WithFile(const Placed& file, PlannedDisk& trial) const
+    // The newest disk with file added in its root where the root lacks the
+    // entries for it: its latest movable files move into its subfolder
+    // until the root has them. False when they cannot be found or the
+    // clusters do not hold it all.
+    bool WithFilesMoved(const Placed& file, PlannedDisk& trial) const
     {
         trial = disks.back();
         trial.files.push_back(file);
         for (;;) {
-            const FatDisk fat = Measure(trial);
-            if (fat.WithinLimits())
+            FatDisk fat(geometry);
+            for (const Placed& placed : trial.files)
+                fat.Count(trial.PathOf(placed), placed.size);
+            if (fat.WithinLimits()) {
+                trial.fat = fat;
                 return true;
+            }
             if (fat.RootEntriesUsed() <= geometry.rootEntries || fat.UsedBytes() > geometry.Clusters() * geometry.clusterSize)
                 return false; // short of clusters: moving files adds clusters, never frees any
             const auto last = std::find_if(trial.files.rbegin(), trial.files.rend(), [](const Placed& f) { return f.movable && !f.inFolder; });
@@ -232,12 +229,18 @@ private:
 
     bool Add(const Placed& file)
     {
-        PlannedDisk trial;
-        if (!WithFile(file, trial))
+        PlannedDisk& disk = disks.back();
+        if (disk.fat.Fits(file.name, file.size)) {
+            disk.fat.Add(file.name, file.size);
+            disk.files.push_back(file);
+            return true;
+        }
+        PlannedDisk trial(geometry);
+        if (!WithFilesMoved(file, trial))
             return false;
-        if (disks.back().folder.empty() && !trial.folder.empty())
+        if (disk.folder.empty() && !trial.folder.empty())
             ++folders;
-        disks.back() = std::move(trial);
+        disk = std::move(trial);
         return true;
     }
 
@@ -246,17 +249,18 @@ private:
     // for it.
     std::int64_t Room(const std::string& name) const
     {
-        if (geometry.Unlimited())
-            return INT64_MAX;
-        PlannedDisk trial;
-        if (!WithFile(Placed{name, 0}, trial))
+        const std::int64_t room = disks.back().fat.Room(name);
+        if (room >= 0)
+            return room;
+        PlannedDisk trial(geometry);
+        if (!WithFilesMoved(Placed{name, 0}, trial))
             return -1;
-        return static_cast<std::int64_t>(geometry.Clusters() * geometry.clusterSize - Measure(trial).UsedBytes());
+        return static_cast<std::int64_t>(geometry.Clusters() * geometry.clusterSize - trial.fat.UsedBytes());
     }
 
     void NewDisk()
     {
-        disks.emplace_back();
+        disks.emplace_back(geometry);
         if (!Add(Placed{MarkerName(Disk()), 0}))
             throw MediaError("%s does not fit an empty disk", MarkerName(Disk()).c_str());
         fresh = true;
