@@ -827,6 +827,44 @@ TEST_F(BuildProject, FilesOfBuildsOwnNamesGoIntoASubfolderWhereTheRootIsFull)
     EXPECT_NE(Out("disk1/Corvell.fix").find("\r\n1:SUB20\\d499.txt>DOCS\\d499.txt\r\n"), std::string::npos);
 }
 
+// A file of a name of build's own moves into a subfolder only where it
+// stays within what the engine reads there: its info-file line within 259
+// bytes ("1:SUBnnnnn\\NAME>NAME", counting the longest subfolder name) and,
+// packed, its name under 128 characters with room for a medium's drive and
+// folder, as verify counts. Either side of both edges, behind a root full to
+// its last entry: the file moves, or the root's other files make room for it.
+TEST_F(BuildProject, AFileMovesIntoASubfolderOnlyWhereTheEngineStillReadsIt)
+{
+    std::string fillers;
+    for (int i = 0; i < 224 - 8; ++i) { // beside the label, the marker and the programs' six entries
+        Write("new/f" + std::to_string(i), "f");
+        fillers += "no new/f" + std::to_string(i) + " > F" + std::to_string(i) + "\n";
+    }
+    struct Case {
+        const char* pack;
+        std::string install; // the medium name is its last part
+        bool moves;
+    };
+    const Case cases[] = {
+        {"no", std::string(119, 'L'), true},          // 10 digits, ':', "SUBnnnnn\\", 119, '>', 119: 259 bytes
+        {"no", "AB\\" + std::string(118, 'L'), false}, // 118 and "AB\\" with 118: 260
+        {"yes", std::string(82, 'P') + ".DAT", true},  // packed, 86 characters: "SUBnnnnn\\" and 32 more make 127
+        {"yes", std::string(83, 'P') + ".DAT", false}, // 87: 128
+    };
+    for (const Case& c : cases) {
+        Write("new/edge", Text(3000));
+        fs::remove_all(root + "/out");
+        Build(fillers + c.pack + " new/edge > " + c.install + "\n");
+        std::string medium = c.install.substr(c.install.rfind('\\') + 1);
+        if (c.pack == std::string("yes"))
+            medium.back() = '_';
+        const std::string info = Out("disk1/Corvell.fix");
+        EXPECT_NE(info.find((c.moves ? "\r\n1:SUB1\\" : "\r\n1:") + medium + ">"), std::string::npos) << c.install.size() << " " << c.pack;
+        EXPECT_NE(report.str().find("disk1/: "), std::string::npos);
+        EXPECT_NE(report.str().find("224 of 224 root entries"), std::string::npos) << report.str();
+    }
+}
+
 TEST_F(BuildProject, TheSameInputGivesTheSameMedia)
 {
     Write("new/a.txt", Text(30000));
