@@ -235,6 +235,17 @@ private:
             disk.files.push_back(file);
             return true;
         }
+        // Where the disk has its subfolder, a movable file that the root has
+        // no entries for is the first to move there.
+        if (file.movable && !disk.folder.empty()) {
+            Placed moved = file;
+            moved.inFolder = true;
+            if (!disk.fat.Fits(disk.PathOf(moved), moved.size))
+                return false;
+            disk.fat.Add(disk.PathOf(moved), moved.size);
+            disk.files.push_back(moved);
+            return true;
+        }
         PlannedDisk trial(geometry);
         if (!WithFilesMoved(file, trial))
             return false;
