@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t MaxInfoLine = 259;
 
 // Whether the file, in a subfolder, stays within what the engine reads:
-// its line in the info file ("DISK:SUB\\NAME>INSTALL"), and, packed, the
+// its line in the info file ("DISK:SUB\NAME>INSTALL"), and, packed, the
 // names that the LZ library opens (fewer than 128 characters, with room
 // for the drive and a folder of the medium, as verify counts them).
 bool FitsInSubfolder(const SourceFile& source)
