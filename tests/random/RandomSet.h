@@ -80,11 +80,14 @@ struct RandomSet {
 
     // ---- an edge of a disk to meet: the last file fills its disk to the
     // byte (delta 0), to a byte less (-1) or one over (+1); or files fill
-    // the last disk's root folder to its last entry (0) or one over (+1).
+    // the last disk's root folder to its last entry (0) or one over (+1),
+    // where the last two move into a subfolder of the disk (or, with no
+    // cluster free for it, the last goes on a disk of its own).
     enum class Edge { None, DiskFill, RootFill };
     Edge edge = Edge::None;
     int edgeDelta = 0;
     // Found by a first build of the set (the probe): the last disk and what
     // it has left.
     int probeDisks = 0;
+    std::uint64_t probeRoom = 0; // bytes free on the last disk
 };

@@ -42,7 +42,8 @@ TEST_P(RandomSets, RefusedWithItsReasonOrApplies)
     }
     SetCheck check(GetParam());
     const std::vector<std::string> problems = check.Run();
-    std::printf("seed %llu: %s\n", static_cast<unsigned long long>(GetParam()), check.Set().summary.c_str());
+    std::printf("seed %llu: %s%s\n", static_cast<unsigned long long>(GetParam()), check.Set().summary.c_str(),
+                check.Bound().empty() ? "" : ("; " + check.Bound()).c_str());
     EXPECT_TRUE(problems.empty()) << Failure(GetParam(), check, problems);
 }
 

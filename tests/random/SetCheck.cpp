@@ -152,6 +152,7 @@ std::vector<std::string> SetCheck::Run()
         Problem("build reported " + std::to_string(report.size()) + " disks and wrote " + std::to_string(built.DiskCount()) + ":\n" + build.out);
     CheckOutDir(out, built.DiskCount());
     CheckEdge(report);
+    CheckBound(built, report);
     CheckImages(built, report);
     CheckPlan(built);
     if (set.images)
@@ -230,6 +231,17 @@ void SetCheck::CheckEdge(const std::vector<DiskReport>& report)
     const DiskReport& last = report.back();
     const std::string edge = set.edge == RandomSet::Edge::DiskFill ? "a disk filled " : "a root filled ";
     const std::string how = set.edgeDelta < 0 ? "to a byte less" : set.edgeDelta == 0 ? "exactly" : "one over";
+    // One over the root: the last files move into a subfolder, which takes
+    // a cluster (disk 1 has one kept for it, MeetEdge).
+    const bool folderFits = set.probeDisks == 1 || set.probeRoom >= set.cluster;
+    if (set.edgeDelta > 0 && set.edge == RandomSet::Edge::RootFill && folderFits) {
+        if (disks != set.probeDisks)
+            Problem(edge + how + " takes " + std::to_string(disks) + " disks, not the " + std::to_string(set.probeDisks) +
+                    " without it: its last files belong in a subfolder");
+        else if (last.rootUsed != last.rootTotal)
+            Problem(edge + how + " leaves " + std::to_string(last.rootTotal - last.rootUsed) + " root entries free");
+        return;
+    }
     if (set.edgeDelta > 0) {
         if (disks != set.probeDisks + 1)
             Problem(edge + how + " takes " + std::to_string(disks) + " disks, not " + std::to_string(set.probeDisks + 1));
@@ -241,6 +253,44 @@ void SetCheck::CheckEdge(const std::vector<DiskReport>& report)
         Problem(edge + how + " leaves " + std::to_string(last.capacity - last.used) + " bytes on its disk");
     else if (set.edge == RandomSet::Edge::RootFill && last.rootUsed != last.rootTotal)
         Problem(edge + how + " leaves " + std::to_string(last.rootTotal - last.rootUsed) + " root entries free");
+}
+
+void SetCheck::CheckBound(const BuiltSet& built, const std::vector<DiskReport>& report)
+{
+    if (set.oneDir || report.empty() || report.front().capacity == 0)
+        return;
+    std::uint64_t used = 0;
+    for (const DiskReport& disk : report)
+        used += disk.used;
+    const std::uint64_t capacity = report.front().capacity;
+    const std::uint64_t bound = (used + capacity - 1) / capacity;
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "%.2f", static_cast<double>(used) / static_cast<double>(capacity));
+    boundText = std::to_string(report.size()) + " of a bound of " + std::to_string(bound) + " disks (" + ratio + " disks' bytes)";
+    if (report.size() <= bound)
+        return;
+    // What the maker chose may end a disk early: names that must lie in
+    // the root fill it, or the next disk starts with a file in a folder of
+    // the maker's, which is never cut.
+    std::vector<std::string> excuses;
+    for (std::size_t disk = 1; disk < report.size(); ++disk) {
+        if (report[disk - 1].rootUsed == report[disk - 1].rootTotal) {
+            excuses.push_back("disk " + std::to_string(disk) + "'s root is full");
+            continue;
+        }
+        for (std::size_t i = 0; i < built.entries.size() && i < set.files.size(); ++i)
+            if (built.entries[i].disks.front() == static_cast<int>(disk) + 1) {
+                if (set.files[i].mediumName.find('\\') != std::string::npos)
+                    excuses.push_back("disk " + std::to_string(disk + 1) + " starts with " + set.files[i].mediumName + ", never cut");
+                break;
+            }
+    }
+    std::string said;
+    for (const std::string& excuse : excuses)
+        said += (said.empty() ? "" : ", ") + excuse;
+    boundText += excuses.empty() ? std::string() : "; over it as the maker's names ask: " + said;
+    if (report.size() - bound > excuses.size())
+        Problem("the set takes " + boundText + ": more disks than its bytes need");
 }
 
 void SetCheck::CheckImages(const BuiltSet& built, const std::vector<DiskReport>& report)
@@ -281,7 +331,14 @@ void SetCheck::CheckPlan(const BuiltSet& built)
         const std::string base = file.mediumName.empty() ? MediumNames::Default(file.installName, file.made) : file.mediumName;
         const std::string pack = NameMaker::Upper(file.pack);
         const bool packed = !entry.source.empty() && entry.source.back() == '_'; // the tool refuses any other name ending in '_'
-        if (!MediumNames::Fits(base, entry.source) && !MediumNames::Fits(MediumNames::Packed(base), entry.source))
+        // A whole file whose medium name build chose may lie in a subfolder
+        // of its disk where the root is full: SUB and a number.
+        std::string source = entry.source;
+        static const std::regex subfolder(R"(^SUB[1-9][0-9]{0,4}\\)");
+        std::smatch folder;
+        if (file.mediumName.empty() && entry.disks.size() == 1 && std::regex_search(entry.source, folder, subfolder))
+            source = folder.suffix();
+        if (!MediumNames::Fits(base, source) && !MediumNames::Fits(MediumNames::Packed(base), source))
             Problem(name + ": on the medium as " + entry.source + ", not " + base + " or " + MediumNames::Packed(base));
         if ((pack == "YES" && !packed) || (pack == "NO" && packed))
             Problem(name + ": '" + file.pack + "' gives " + entry.source);

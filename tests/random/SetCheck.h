@@ -23,6 +23,10 @@ public:
     // What went wrong; empty when everything held.
     std::vector<std::string> Run();
     const RandomSet& Set() const { return set; }
+    // The disks the set took beside its bound, the bytes its disks use
+    // over a disk's data area rounded up: "2 of a bound of 2 disks (1.37
+    // disks' bytes)"; empty for a set of one folder or none built.
+    const std::string& Bound() const { return boundText; }
     // How to run this seed alone.
     static std::string Again(std::uint64_t seed);
 
@@ -40,6 +44,9 @@ private:
                       const std::vector<std::string>& before);
     void CheckOutDir(const std::string& out, int disks);
     void CheckEdge(const std::vector<DiskReport>& report);
+    // No set takes more disks than its bound, unless the maker's names
+    // end disks early.
+    void CheckBound(const BuiltSet& built, const std::vector<DiskReport>& report);
     void CheckImages(const BuiltSet& built, const std::vector<DiskReport>& report);
     void CheckPlan(const BuiltSet& built);
     void CompareWithFolders(const BuiltSet& built, const std::string& manifest);
@@ -50,4 +57,5 @@ private:
     RandomSet set;
     WorkFolder work;
     std::vector<std::string> problems;
+    std::string boundText;
 };

@@ -58,6 +58,7 @@ void SetGenerator::MeetEdge(RandomSet& set, const Probe& probe)
         return;
     const std::size_t disks = probe.usedBytes.size();
     set.probeDisks = static_cast<int>(disks);
+    set.probeRoom = set.capacity - probe.usedBytes.back();
     const std::uint64_t c = set.cluster;
     if (set.edge == RandomSet::Edge::DiskFill) {
         const std::uint64_t room = set.capacity - probe.usedBytes.back();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -275,6 +276,178 @@ TEST(Plan, OneFolderHasNoLimit)
     const DiskPlan plan = PlanDisks(DiskGeometry{0, 0}, Programs, inputs, NoPacking);
     EXPECT_EQ(plan.diskCount, 1);
     EXPECT_EQ(plan.files[0].size(), 1u);
+}
+
+
+// ---- subfolders where the root is full -------------------------------------------
+
+PlanInput Movable(const std::string& name, std::uint64_t size)
+{
+    PlanInput input = Plain(name, size);
+    input.movable = true;
+    return input;
+}
+
+// count movable files F000.DAT, F001.DAT, ... of size bytes (short names:
+// one entry each).
+std::vector<PlanInput> Numbered(int count, std::uint64_t size)
+{
+    std::vector<PlanInput> inputs;
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%03d.DAT", i);
+        inputs.push_back(Movable(name, size));
+    }
+    return inputs;
+}
+
+// The files that lie in a subfolder of their disk.
+int InSubfolders(const DiskPlan& plan)
+{
+    int count = 0;
+    for (const auto& parts : plan.files)
+        for (const PlacedPart& part : parts)
+            count += part.mediumName.find('\\') != std::string::npos;
+    return count;
+}
+
+// The bytes the plan's disks use over a disk's data area, rounded up.
+int Bound(const DiskPlan& plan, const DiskGeometry& geometry)
+{
+    std::uint64_t used = 0;
+    for (const DiskUsage& disk : plan.disks)
+        used += disk.usedBytes;
+    const std::uint64_t area = geometry.Clusters() * geometry.clusterSize;
+    return static_cast<int>((used + area - 1) / area);
+}
+
+const DiskFormat& Format(const char* name) { return *FindDiskFormat(name); }
+
+// At 1.44M (224 root entries, 16 entries a cluster) and 720K (112, 32), with
+// no programs: the root holds the volume label, the marker and R - 2 files;
+// one more file and the last two move into a subfolder, whose entry takes
+// the freed one.
+TEST(Plan, TheRootFullToItsLastEntryAndOneOver)
+{
+    for (const char* name : {"1.44M", "720K"}) {
+        const DiskGeometry& geometry = Format(name).geometry;
+        const int r = geometry.rootEntries;
+        DiskPlan plan = PlanDisks(geometry, {}, Numbered(r - 2, 0), NoPacking);
+        EXPECT_EQ(plan.diskCount, 1) << name;
+        EXPECT_EQ(plan.disks[0].rootEntries, r) << name;
+        EXPECT_EQ(plan.disks[0].usedBytes, 0u) << name;
+        EXPECT_EQ(InSubfolders(plan), 0) << name;
+
+        plan = PlanDisks(geometry, {}, Numbered(r - 1, 0), NoPacking);
+        EXPECT_EQ(plan.diskCount, 1) << name;
+        EXPECT_EQ(plan.disks[0].rootEntries, r) << name;
+        EXPECT_EQ(plan.disks[0].usedBytes, geometry.clusterSize) << name; // the subfolder's cluster
+        EXPECT_EQ(InSubfolders(plan), 2) << name;
+        EXPECT_EQ(plan.files[r - 4][0].mediumName, "F" + std::to_string(r - 4) + ".DAT") << name;
+        EXPECT_EQ(plan.files[r - 3][0].mediumName, "SUB1\\F" + std::to_string(r - 3) + ".DAT") << name;
+        EXPECT_EQ(plan.files[r - 2][0].mediumName, "SUB1\\F" + std::to_string(r - 2) + ".DAT") << name;
+    }
+}
+
+// The subfolder's entries ("." and ".." among them) fill its cluster to the
+// last entry; one file more takes a second cluster. 512 files of no bytes,
+// as many as an info file holds, lie on one disk.
+TEST(Plan, ASubfolderFullToItsClustersLastEntryAndOneOver)
+{
+    for (const char* name : {"1.44M", "720K"}) {
+        const DiskGeometry& geometry = Format(name).geometry;
+        const int r = geometry.rootEntries;
+        const int perCluster = static_cast<int>(geometry.clusterSize / 32);
+        const int full = r - 3 + perCluster - 2; // the root's files beside the label, marker and folder; the folder's
+        DiskPlan plan = PlanDisks(geometry, {}, Numbered(full, 0), NoPacking);
+        EXPECT_EQ(InSubfolders(plan), perCluster - 2) << name;
+        EXPECT_EQ(plan.disks[0].usedBytes, geometry.clusterSize) << name;
+        plan = PlanDisks(geometry, {}, Numbered(full + 1, 0), NoPacking);
+        EXPECT_EQ(plan.disks[0].usedBytes, 2 * geometry.clusterSize) << name;
+
+        plan = PlanDisks(geometry, {}, Numbered(512, 0), NoPacking);
+        EXPECT_EQ(plan.diskCount, 1) << name;
+        const std::uint64_t folderEntries = 512 - (r - 3) + 2;
+        EXPECT_EQ(plan.disks[0].usedBytes, geometry.ClustersOf(folderEntries * 32) * geometry.clusterSize) << name;
+        EXPECT_EQ(plan.disks[0].rootEntries, r) << name;
+    }
+}
+
+// 500 files of 1,500 bytes beside the programs take no more disks than
+// their clusters need: one at 1.44M, two at 720K, each disk with a
+// subfolder of its own.
+TEST(Plan, ManySmallFilesTakeTheDisksTheirClustersNeed)
+{
+    for (const char* name : {"1.44M", "720K"}) {
+        const DiskGeometry& geometry = Format(name).geometry;
+        const std::vector<PlanInput> inputs = Numbered(500, 1500);
+        const DiskPlan plan = PlanDisks(geometry, Programs, inputs, NoPacking);
+        EXPECT_EQ(plan.diskCount, Bound(plan, geometry)) << name;
+        EXPECT_EQ(plan.diskCount, std::string(name) == "720K" ? 2 : 1) << name;
+        for (const auto& parts : plan.files) {
+            const std::string& medium = parts[0].mediumName;
+            if (parts.size() == 1 && medium.find('\\') != std::string::npos) {
+                EXPECT_EQ(medium.substr(0, 5), "SUB" + std::to_string(parts[0].disk) + "\\") << name;
+            }
+        }
+        ExpectWholeCover(plan, inputs);
+    }
+}
+
+// A full root keeps room for what must lie there: a maker's name (kept as
+// the maker gave it) and a part of a split file (the engine names its temp
+// copy after it) move the root's latest movable files into the subfolder.
+// Names of the maker's alone fill the root and go on the next disk.
+TEST(Plan, WhatMustLieInTheRootMovesMovableFilesOut)
+{
+    const DiskGeometry& geometry = Format("720K").geometry; // 112 root entries
+    std::vector<PlanInput> inputs = Numbered(110, 0);       // the root full to its last entry
+    inputs.push_back(Plain("MAKERS.DAT", 10));
+    inputs.push_back(Plain("A LONG NAME.DAT", 10)); // three entries
+    inputs.push_back(Plain("BIG.DAT", 2 * geometry.bytes)); // cut: part 1 fills disk 1
+    DiskPlan plan = PlanDisks(geometry, {}, inputs, NoPacking);
+    EXPECT_EQ(plan.files[110][0].mediumName, "MAKERS.DAT");
+    EXPECT_EQ(plan.files[110][0].disk, 1);
+    EXPECT_EQ(plan.files[111][0].mediumName, "A LONG NAME.DAT");
+    EXPECT_EQ(plan.files[111][0].disk, 1);
+    ASSERT_EQ(plan.files[112].size(), 3u);
+    EXPECT_EQ(plan.files[112][0].mediumName, "BIG.DAT1");
+    EXPECT_EQ(plan.files[112][0].disk, 1);
+    EXPECT_EQ(plan.disks[0].usedBytes, geometry.Clusters() * geometry.clusterSize);
+    EXPECT_EQ(plan.disks[0].rootEntries, 112);
+    // Label, marker, folder, the two maker's names (four entries) and the
+    // part (two): 103 movable files left in the root, the latest 7 moved.
+    EXPECT_EQ(InSubfolders(plan), 7);
+    EXPECT_EQ(plan.files[102][0].mediumName, "F102.DAT");
+    EXPECT_EQ(plan.files[103][0].mediumName, "SUB1\\F103.DAT");
+    ExpectWholeCover(plan, inputs);
+
+    std::vector<PlanInput> makers;
+    for (int i = 0; i < 111; ++i)
+        makers.push_back(Plain("M" + std::to_string(i), 0));
+    plan = PlanDisks(geometry, {}, makers, NoPacking);
+    EXPECT_EQ(plan.diskCount, 2);
+    EXPECT_EQ(plan.files[110][0].disk, 2);
+    EXPECT_EQ(InSubfolders(plan), 0);
+}
+
+// The set's subfolders are named in order by the function given.
+TEST(Plan, SubfoldersTakeTheNamesGivenInOrder)
+{
+    const DiskGeometry& geometry = Format("720K").geometry;
+    std::vector<int> asked;
+    const FolderNameFunction names = [&](int n) {
+        asked.push_back(n);
+        return std::string(n == 1 ? "FIRST" : "SECOND");
+    };
+    const DiskPlan plan = PlanDisks(geometry, {}, Numbered(500, 1500), NoPacking, {}, names);
+    ASSERT_GE(plan.diskCount, 2);
+    std::set<std::string> folders;
+    for (const auto& parts : plan.files)
+        if (const auto slash = parts[0].mediumName.find('\\'); parts.size() == 1 && slash != std::string::npos)
+            folders.insert(std::to_string(parts[0].disk) + ":" + parts[0].mediumName.substr(0, slash));
+    EXPECT_EQ(folders, (std::set<std::string>{"1:FIRST", "2:SECOND"}));
+    EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), 2);
 }
 
 
@@ -586,6 +759,110 @@ TEST_F(BuildProject, ManySmallFilesGoOnAsManyDisksAsTheirEntriesNeed)
     // Said once for the folder, not once a file.
     EXPECT_EQ(warnings.str(), root + "/m.txt:3: warning: DATA\\FILE0.TXT and 299 more files go into the folder DATA, which the "
                                      "installation must already have: nothing makes folders\n");
+}
+
+// 500 files of 1,500 bytes of a folder line (names of build's own) fill the
+// root and go on into a subfolder: one 1.44M disk, two 720K ones, as many
+// as their clusters need, built as images that verify reads. The subfolder
+// takes the first of SUB1, SUB2, ... that no name of the set meets: a
+// maker's file SUB1, a file to read SUB2, a maker's file SUB3, and the
+// parts SUB1 to SUB19 that a file SUB would be cut into. The maker's names
+// stay in the root.
+TEST_F(BuildProject, FilesOfBuildsOwnNamesGoIntoASubfolderWhereTheRootIsFull)
+{
+    for (int i = 0; i < 500; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "new/docs/d%03d.txt", i);
+        Write(name, Random(1500, 100 + static_cast<unsigned>(i)));
+    }
+    Write("new/sub1", "a maker's file");
+    Write("new/sub2", "to read");
+    Write("new/sub3", Random(60000, 7));
+    const std::string manifest = "read new/sub2 > SUB2\n"
+                                 "no new/docs/ > DOCS\\\n"
+                                 "no new/sub1 > SUB1.TXT > SUB1\n"
+                                 "no new/sub3 > SUB3.DAT > SUB3\n";
+    struct Case {
+        const char* format;
+        int disks;
+        const char* root;
+        const char* last; // the last file of the folder line
+        const char* sub1;
+    };
+    const Case cases[] = {
+        {"1.44M", 1, "224 of 224 root entries", "  1:SUB4\\d499.txt > DOCS\\d499.txt  1,500 bytes\n", "  1:SUB1 > SUB1.TXT  14 bytes\n"},
+        {"720K", 2, "112 of 112 root entries", "  2:SUB5\\d499.txt > DOCS\\d499.txt  1,500 bytes\n", "  2:SUB1 > SUB1.TXT  14 bytes\n"},
+    };
+    for (const Case& c : cases) {
+        options.geometry = FindDiskFormat(c.format)->geometry;
+        options.images = true;
+        fs::remove_all(root + "/out");
+        Build(manifest);
+        EXPECT_TRUE(OutExists("disk" + std::to_string(c.disks) + ".img")) << c.format << report.str();
+        EXPECT_FALSE(OutExists("disk" + std::to_string(c.disks + 1) + ".img")) << c.format << report.str();
+        EXPECT_NE(report.str().find(c.last), std::string::npos) << c.format << report.str();
+        EXPECT_NE(report.str().find(c.sub1), std::string::npos) << c.format << report.str();
+        EXPECT_NE(report.str().find("  1:SUB2  7 bytes, to read, not installed\n"), std::string::npos) << c.format << report.str();
+        std::ostringstream out, problems;
+        VerifyOptions verify;
+        verify.dirs = {root + "/out"};
+        verify.readNote = true;
+        EXPECT_EQ(VerifyMedia(verify, out, problems).errors, 0) << problems.str();
+        EXPECT_NE(out.str().find(c.root), std::string::npos) << out.str();
+    }
+    // As folders, the same layout; at 720K disk 2 has a subfolder of its own.
+    options.images = false;
+    fs::remove_all(root + "/out");
+    Build(manifest);
+    const std::string info = Out("disk1/Corvell.fix");
+    EXPECT_NE(info.find("\r\n1:d000.txt>DOCS\\d000.txt\r\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("\r\n2:SUB5\\d499.txt>DOCS\\d499.txt\r\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("\r\n2:SUB1>SUB1.TXT\r\n"), std::string::npos) << info;
+    EXPECT_EQ(Out("disk2/SUB5/d499.txt"), Random(1500, 599));
+
+    // A file SUB would lie in parts SUB1 to SUB19 if it were cut.
+    options.geometry = FindDiskFormat("1.44M")->geometry;
+    fs::remove_all(root + "/out");
+    Build("no new/docs/ > DOCS\\\nno new/sub3 > SUB.DAT > SUB\n");
+    EXPECT_NE(Out("disk1/Corvell.fix").find("\r\n1:SUB20\\d499.txt>DOCS\\d499.txt\r\n"), std::string::npos);
+}
+
+// A file of a name of build's own moves into a subfolder only where it
+// stays within what the engine reads there: its info-file line within 259
+// bytes ("1:SUBnnnnn\\NAME>NAME", counting the longest subfolder name) and,
+// packed, its name under 128 characters with room for a medium's drive and
+// folder, as verify counts. Either side of both edges, behind a root full to
+// its last entry: the file moves, or the root's other files make room for it.
+TEST_F(BuildProject, AFileMovesIntoASubfolderOnlyWhereTheEngineStillReadsIt)
+{
+    std::string fillers;
+    for (int i = 0; i < 224 - 8; ++i) { // beside the label, the marker and the programs' six entries
+        Write("new/f" + std::to_string(i), "f");
+        fillers += "no new/f" + std::to_string(i) + " > F" + std::to_string(i) + "\n";
+    }
+    struct Case {
+        const char* pack;
+        std::string install; // the medium name is its last part
+        bool moves;
+    };
+    const Case cases[] = {
+        {"no", std::string(119, 'L'), true},          // 10 digits, ':', "SUBnnnnn\\", 119, '>', 119: 259 bytes
+        {"no", "AB\\" + std::string(118, 'L'), false}, // 118 and "AB\\" with 118: 260
+        {"yes", std::string(82, 'P') + ".DAT", true},  // packed, 86 characters: "SUBnnnnn\\" and 32 more make 127
+        {"yes", std::string(83, 'P') + ".DAT", false}, // 87: 128
+    };
+    for (const Case& c : cases) {
+        Write("new/edge", Text(3000));
+        fs::remove_all(root + "/out");
+        Build(fillers + c.pack + " new/edge > " + c.install + "\n");
+        std::string medium = c.install.substr(c.install.rfind('\\') + 1);
+        if (c.pack == std::string("yes"))
+            medium.back() = '_';
+        const std::string info = Out("disk1/Corvell.fix");
+        EXPECT_NE(info.find((c.moves ? "\r\n1:SUB1\\" : "\r\n1:") + medium + ">"), std::string::npos) << c.install.size() << " " << c.pack;
+        EXPECT_NE(report.str().find("disk1/: "), std::string::npos);
+        EXPECT_NE(report.str().find("224 of 224 root entries"), std::string::npos) << report.str();
+    }
 }
 
 TEST_F(BuildProject, TheSameInputGivesTheSameMedia)

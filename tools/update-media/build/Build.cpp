@@ -84,7 +84,8 @@ void Report(const BuildOptions& options, const DiskGeometry& geometry, const std
 {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const SourceFile& source = sources[i];
-        out << "  " << SetPlan::DiskList(plan.files[i]) << ":" << source.mediumName << " > " << Cp949ToUtf8(source.file->installName) << "  "
+        const std::string& mediumName = plan.files[i].size() == 1 ? plan.files[i][0].mediumName : source.mediumName;
+        out << "  " << SetPlan::DiskList(plan.files[i]) << ":" << mediumName << " > " << Cp949ToUtf8(source.file->installName) << "  "
             << Counted(source.data.size(), "byte", "bytes");
         if (source.packed) {
             std::uint64_t packedTotal = 0;

@@ -5,11 +5,24 @@
 
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/build/SubfolderNames.h"
 #include "tools/update-media/pack/BuildPack.h"
 
 namespace {
 
 constexpr std::size_t MaxInfoLine = 259;
+
+// Whether the file, in a subfolder, stays within what the engine reads:
+// its line in the info file ("DISK:SUB\NAME>INSTALL"), and, packed, the
+// names that the LZ library opens (fewer than 128 characters, with room
+// for the drive and a folder of the medium, as verify counts them).
+bool FitsInSubfolder(const SourceFile& source)
+{
+    constexpr std::size_t diskDigits = 10;
+    constexpr std::size_t lzNames = 128, mediumPath = 32;
+    const std::size_t name = SubfolderNames::MaxLength + 1 + source.mediumName.size();
+    return diskDigits + 1 + name + 1 + source.file->installName.size() <= MaxInfoLine && (!source.packed || name + mediumPath < lzNames);
+}
 
 } // namespace
 
@@ -27,6 +40,8 @@ SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& source
         input.size = source.packed ? source.packedData.size() : source.data.size();
         input.packed = source.packed;
         input.splittable = source.mediumName.find('\\') == std::string::npos;
+        // A name that the maker gave stays where the maker put it.
+        input.movable = source.file->mediumName.empty() && input.splittable && FitsInSubfolder(source);
         input.where = source.where;
         inputs.push_back(input);
     }
@@ -41,11 +56,16 @@ SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& source
         return size;
     };
 
-    std::vector<std::vector<PlacedPart>> onDisk1(sources.size(), std::vector<PlacedPart>(1, PlacedPart{1, "", 0, 0, 0}));
+    SubfolderNames folders(sources, readmes);
+    const FolderNameFunction folderName = [&](int n) { return folders.Name(n); };
+
+    std::vector<std::vector<PlacedPart>> onDisk1;
+    for (const SourceFile& source : sources)
+        onDisk1.push_back({PlacedPart{1, source.mediumName, 0, 0, 0}});
     std::uint64_t infoRoom = InfoText(manifest, sources, onDisk1).size();
     for (;;) {
         const std::vector<FixedFile> fixed = {{launcher.name, launcher.data.size()}, {engine.name, engine.data.size()}, {InfoName, infoRoom}};
-        disks = PlanDisks(geometry, fixed, inputs, packedSize, reserved);
+        disks = PlanDisks(geometry, fixed, inputs, packedSize, reserved, folderName);
         info = InfoText(manifest, sources, disks.files);
         if (geometry.ClustersOf(info.size()) <= geometry.ClustersOf(infoRoom))
             break;
@@ -75,8 +95,10 @@ std::string SetPlan::InfoText(const Manifest& manifest, const std::vector<Source
     key("MODE", manifest.mode);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const SourceFile& source = sources[i];
-        std::string line = DiskList(placement[i]) + ":" + source.mediumName;
-        if (placement[i].size() > 1 || source.packed || source.mediumName != source.file->installName)
+        // A whole file lies under its planned name, which may be in a subfolder.
+        const std::string& mediumName = placement[i].size() == 1 ? placement[i][0].mediumName : source.mediumName;
+        std::string line = DiskList(placement[i]) + ":" + mediumName;
+        if (placement[i].size() > 1 || source.packed || mediumName != source.file->installName)
             line += ">" + source.file->installName;
         if (line.size() > MaxInfoLine)
             throw MediaError("%sits line in the info file would be longer than the 259 bytes the engine reads: shorten the install or medium name",

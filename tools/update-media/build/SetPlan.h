@@ -1,7 +1,8 @@
 // What a build lays out: each file (or each of its parts) on a disk, and
 // the info file that names them. The info file's size depends on the disk
 // lists, which depend on the room it leaves on disk 1: planned again with
-// room for it until it fits.
+// room for it until it fits. Files whose medium name the maker did not give
+// go into subfolders of their disk where its root is full (PlanDisks).
 #pragma once
 
 #include <string>

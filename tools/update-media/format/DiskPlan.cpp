@@ -139,13 +139,35 @@ std::string TempPartName(const std::string& name, int i)
 
 std::string MarkerName(int disk) { return "disk" + std::to_string(disk) + ".fix"; }
 
+std::string DefaultFolderName(int n) { return "SUB" + std::to_string(n); }
+
 namespace {
+
+constexpr std::size_t NoInput = SIZE_MAX;
+
+// A file or part as it lies on one disk of the plan.
+struct Placed {
+    std::string name; // without the subfolder
+    std::uint64_t size = 0;
+    bool movable = false; // may move into the disk's subfolder
+    bool inFolder = false;
+    std::size_t input = NoInput; // NoInput: a marker, fixed or reserved file
+    std::size_t part = 0;
+};
+
+struct PlannedDisk {
+    explicit PlannedDisk(const DiskGeometry& geometry) : fat(geometry) {}
+    std::vector<Placed> files;
+    std::string folder; // its subfolder; empty while it has none
+    FatDisk fat;        // what the files take
+    std::string PathOf(const Placed& file) const { return file.inFolder ? folder + "\\" + file.name : file.name; }
+};
 
 class Planner {
 public:
     Planner(const DiskGeometry& geometry, const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize,
-            const std::vector<ReservedFile>& reserved)
-        : geometry(geometry), inputs(inputs), packedSize(packedSize), reserved(reserved)
+            const std::vector<ReservedFile>& reserved, const FolderNameFunction& folderName)
+        : geometry(geometry), inputs(inputs), packedSize(packedSize), reserved(reserved), folderName(folderName)
     {
     }
 
@@ -153,10 +175,9 @@ public:
     {
         NewDisk();
         for (const FixedFile& file : disk1Files) {
-            if (!disks.back().Fits(file.name, file.size))
+            if (!Add(Placed{file.name, file.size}))
                 throw MediaError("%s (%s) does not fit on disk 1 beside the other files that disk 1 must hold",
                                  file.name.c_str(), Counted(file.size, "byte", "bytes").c_str());
-            disks.back().Add(file.name, file.size);
             fresh = false;
         }
         Reserve();
@@ -167,18 +188,92 @@ public:
             if (file.disk > plan.diskCount)
                 throw MediaError("%s%s is for disk %d, but the set has %s", file.where.c_str(), file.name.c_str(), file.disk,
                                  Counted(static_cast<std::uint64_t>(plan.diskCount), "disk", "disks").c_str());
-        for (const FatDisk& disk : disks)
-            plan.disks.push_back(DiskUsage{disk.UsedBytes(), disk.RootEntriesUsed()});
+        for (const PlannedDisk& disk : disks) {
+            for (const Placed& file : disk.files)
+                if (file.input != NoInput)
+                    plan.files[file.input][file.part].mediumName = disk.PathOf(file);
+            plan.disks.push_back(DiskUsage{disk.fat.UsedBytes(), disk.fat.RootEntriesUsed()});
+        }
         return plan;
     }
 
 private:
     int Disk() const { return static_cast<int>(disks.size()); }
 
+    // The newest disk with file added in its root where the root lacks the
+    // entries for it: its latest movable files move into its subfolder
+    // until the root has them. False when they cannot be found or the
+    // clusters do not hold it all.
+    bool WithFilesMoved(const Placed& file, PlannedDisk& trial) const
+    {
+        trial = disks.back();
+        trial.files.push_back(file);
+        for (;;) {
+            FatDisk fat(geometry);
+            for (const Placed& placed : trial.files)
+                fat.Count(trial.PathOf(placed), placed.size);
+            if (fat.WithinLimits()) {
+                trial.fat = fat;
+                return true;
+            }
+            if (fat.RootEntriesUsed() <= geometry.rootEntries || fat.UsedBytes() > geometry.Clusters() * geometry.clusterSize)
+                return false; // short of clusters: moving files adds clusters, never frees any
+            const auto last = std::find_if(trial.files.rbegin(), trial.files.rend(), [](const Placed& f) { return f.movable && !f.inFolder; });
+            if (last == trial.files.rend())
+                return false;
+            last->inFolder = true;
+            if (trial.folder.empty())
+                trial.folder = folderName(folders + 1);
+        }
+    }
+
+    bool Add(const Placed& file)
+    {
+        PlannedDisk& disk = disks.back();
+        if (disk.fat.Fits(file.name, file.size)) {
+            disk.fat.Add(file.name, file.size);
+            disk.files.push_back(file);
+            return true;
+        }
+        // Where the disk has its subfolder, a movable file that the root has
+        // no entries for is the first to move there.
+        if (file.movable && !disk.folder.empty()) {
+            Placed moved = file;
+            moved.inFolder = true;
+            if (!disk.fat.Fits(disk.PathOf(moved), moved.size))
+                return false;
+            disk.fat.Add(disk.PathOf(moved), moved.size);
+            disk.files.push_back(moved);
+            return true;
+        }
+        PlannedDisk trial(geometry);
+        if (!WithFilesMoved(file, trial))
+            return false;
+        if (disk.folder.empty() && !trial.folder.empty())
+            ++folders;
+        disk = std::move(trial);
+        return true;
+    }
+
+    // The largest size, in whole clusters, that a part named name could
+    // have and still fit the newest disk; -1 when the root has no entries
+    // for it.
+    std::int64_t Room(const std::string& name) const
+    {
+        const std::int64_t room = disks.back().fat.Room(name);
+        if (room >= 0)
+            return room;
+        PlannedDisk trial(geometry);
+        if (!WithFilesMoved(Placed{name, 0}, trial))
+            return -1;
+        return static_cast<std::int64_t>(geometry.Clusters() * geometry.clusterSize - trial.fat.UsedBytes());
+    }
+
     void NewDisk()
     {
         disks.emplace_back(geometry);
-        disks.back().Add(MarkerName(Disk()), 0);
+        if (!Add(Placed{MarkerName(Disk()), 0}))
+            throw MediaError("%s does not fit an empty disk", MarkerName(Disk()).c_str());
         fresh = true;
         if (Disk() > 1)
             Reserve();
@@ -191,10 +286,9 @@ private:
         for (const ReservedFile& file : reserved) {
             if (file.disk != Disk())
                 continue;
-            if (!disks.back().Fits(file.name, file.size))
+            if (!Add(Placed{file.name, file.size}))
                 throw MediaError("%s%s (%s) does not fit on disk %d beside the files that disk %d must hold", file.where.c_str(),
                                  file.name.c_str(), Counted(file.size, "byte", "bytes").c_str(), file.disk, file.disk);
-            disks.back().Add(file.name, file.size);
             fresh = false;
         }
     }
@@ -210,9 +304,7 @@ private:
         std::vector<PlacedPart> parts;
         std::uint64_t offset = 0;
         for (;;) {
-            FatDisk& disk = disks.back();
-            if (parts.empty() && disk.Fits(input.mediumName, input.size)) {
-                disk.Add(input.mediumName, input.size);
+            if (parts.empty() && Add(Placed{input.mediumName, input.size, input.movable, false, index, 0})) {
                 fresh = false;
                 return {PlacedPart{Disk(), input.mediumName, 0, input.plainSize, input.size}};
             }
@@ -224,8 +316,10 @@ private:
             }
             if (static_cast<int>(parts.size()) == MaxParts)
                 Fail(input, "would need more than 19 parts: make the disks larger (--disk or --disk-size)");
+            // A part lies in the root: the engine names its copy in the
+            // temp folder after its name on the medium.
             const std::string name = PartName(input.mediumName, static_cast<int>(parts.size()) + 1);
-            const std::int64_t room = disk.Room(name);
+            const std::int64_t room = Room(name);
             std::uint64_t length = 0;
             std::uint64_t size = 0;
             if (room > 0)
@@ -238,7 +332,8 @@ private:
                 NewDisk();
                 continue;
             }
-            disk.Add(name, size);
+            if (!Add(Placed{name, size, false, false, index, parts.size()}))
+                throw MediaError("%s%s (%s) does not fit the disk", input.where.c_str(), name.c_str(), Counted(size, "byte", "bytes").c_str());
             fresh = false;
             parts.push_back(PlacedPart{Disk(), name, offset, length, size});
             offset += length;
@@ -312,7 +407,9 @@ private:
     const std::vector<PlanInput>& inputs;
     const PackedSizeFunction& packedSize;
     const std::vector<ReservedFile>& reserved;
-    std::vector<FatDisk> disks;
+    const FolderNameFunction& folderName;
+    std::vector<PlannedDisk> disks;
+    int folders = 0; // the subfolders given out
     bool fresh = true;
     DiskPlan plan;
 };
@@ -321,7 +418,7 @@ private:
 
 DiskPlan PlanDisks(const DiskGeometry& geometry, const std::vector<FixedFile>& disk1Files,
                    const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize,
-                   const std::vector<ReservedFile>& reserved)
+                   const std::vector<ReservedFile>& reserved, const FolderNameFunction& folderName)
 {
-    return Planner(geometry, inputs, packedSize, reserved).Run(disk1Files);
+    return Planner(geometry, inputs, packedSize, reserved, folderName).Run(disk1Files);
 }

@@ -86,6 +86,9 @@ struct PlanInput {
     std::uint64_t plainSize = 0; // the bytes that parts are cut from
     bool packed = false;      // parts are packed each by itself
     bool splittable = true;   // false: it may only lie whole on one disk
+    // true: the name is the tool's own (the maker gave none), so that the
+    // whole file may lie in a subfolder of its disk when the root is full.
+    bool movable = false;
     std::string where;        // prefix of messages about it ("manifest:7: ")
 };
 
@@ -106,7 +109,7 @@ struct ReservedFile {
 
 struct PlacedPart {
     int disk = 0;
-    std::string mediumName;
+    std::string mediumName; // with its disk's subfolder when the file was moved there
     std::uint64_t offset = 0; // the plain bytes it holds
     std::uint64_t length = 0;
     std::uint64_t size = 0;   // its size on the medium
@@ -126,16 +129,26 @@ struct DiskPlan {
 // The packed size of bytes [offset, offset + length) of input i, packed by
 // themselves. Called for packed inputs only, with length of at least 1.
 using PackedSizeFunction = std::function<std::uint64_t(std::size_t input, std::uint64_t offset, std::uint64_t length)>;
+// The name of the set's n-th subfolder (from 1): a plain 8.3 name that meets
+// no other name of the set. The same n always gives the same name.
+using FolderNameFunction = std::function<std::string(int n)>;
+// SUB1, SUB2, ...: for inputs whose names meet none of these.
+std::string DefaultFolderName(int n);
 
 // Lays the inputs out in order: each on the current disk when it fits
 // whole; otherwise, when it may be split, cut so that its first part fills
 // the space left and the rest goes on the next disks; otherwise on the next
 // disk. Every disk holds its marker; disk 1 holds the fixed files first.
 // Every disk holds the reserved files of its number, after the fixed files.
+// Files lie in the root while it has entries for them; once it has none, a
+// disk gets one subfolder (named by folderName, the set's folders counted
+// in order), and movable files go there: the latest movable files of the
+// root move into it until the root has the entries for the subfolder and
+// for what must lie in the root (parts, fixed, reserved and maker's names).
 // Raises MediaError (with the input's where) when a file needs more than 19
 // parts or does not fit an empty disk and may not be split; (with the
 // reserved file's where) when a reserved file does not fit beside what its
 // disk must hold, or its disk is beyond the disks the inputs take.
 DiskPlan PlanDisks(const DiskGeometry& geometry, const std::vector<FixedFile>& disk1Files,
                    const std::vector<PlanInput>& inputs, const PackedSizeFunction& packedSize,
-                   const std::vector<ReservedFile>& reserved = {});
+                   const std::vector<ReservedFile>& reserved = {}, const FolderNameFunction& folderName = DefaultFolderName);
