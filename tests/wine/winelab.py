@@ -386,7 +386,7 @@ def short_path(prefix, driver, path):
 
 
 def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=90,
-               pause_dir=None, on_window=None, driver_options=()):
+               pause_dir=None, on_window=None, driver_options=(), on_text=None):
     """Runs the driver in the prefix until the program and the engine end.
 
     timeout: how long the driver waits for something to happen before it
@@ -397,9 +397,11 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
     script: the answers (text of the driver's script format). With on_window,
     the driver pauses before each answer and on_window(number, description)
     is called meanwhile (to take a screenshot). driver_options go to the
-    driver before its script (--disks). Returns (exit code, transcript);
-    raises WineError, with the driver's error output, when the driver failed
-    (exit code 2) or wrote no transcript at all.
+    driver before its script (--disks). With on_text, on_text(text) is
+    called with each piece of the transcript as the driver writes it.
+    Returns (exit code, transcript); raises WineError, with the driver's
+    error output, when the driver failed (exit code 2) or wrote no
+    transcript at all.
     """
     work = os.path.dirname(os.path.abspath(transcript_path))
     script_path = os.path.join(work, "answers.txt")
@@ -418,7 +420,23 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
     process = subprocess.Popen(command, env=prefix.environment(), stdout=subprocess.DEVNULL, stderr=errors_file)
     handled = 0
     deadline = time.time() + timeout * 10
+    told = 0  # bytes of the transcript handed to on_text
+
+    def tell(final=False):
+        """Hands on_text the transcript's new whole lines (at the end, all of it)."""
+        nonlocal told
+        if on_text is None or not os.path.exists(transcript_path):
+            return
+        with open(transcript_path, "rb") as f:
+            f.seek(told)
+            data = f.read()
+        end = len(data) if final else data.rfind(b"\n") + 1
+        if end:
+            told += end
+            on_text(data[:end].decode("utf-8", errors="replace"))
+
     while process.poll() is None:
+        tell()
         if on_window is not None:
             note = os.path.join(pause_dir, "%d.txt" % (handled + 1))
             if os.path.exists(note):
@@ -433,6 +451,7 @@ def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe
             break
         time.sleep(0.05)
     process.wait()
+    tell(final=True)
     errors_file.seek(0)
     errors = errors_file.read().decode(errors="replace")
     errors_file.close()

@@ -40,52 +40,77 @@ class Window:
         self.answer = None
 
 
-def show_transcript(transcript):
+class TranscriptPrinter:
     """Prints every box and dialog with its texts, its buttons and the answer
-    given, from the driver's transcript (the windows shown beside a box are
-    left out). Returns the windows as Window objects."""
-    windows = []
-    beside = False
-    for line in transcript.splitlines():
+    given, from the driver's transcript, line by line as the driver writes
+    it (the windows shown beside a box are left out). windows: what it has
+    seen, as Window objects."""
+
+    def __init__(self):
+        self.windows = []
+        self.beside = False
+        self.pending = ""
+
+    def feed(self, text):
+        """Takes the transcript's next bytes; prints its complete lines."""
+        self.pending += text
+        *lines, self.pending = self.pending.split("\n")
+        for line in lines:
+            self.line(line.rstrip("\r"))
+
+    def finish(self):
+        if self.pending:
+            self.line(self.pending.rstrip("\r"))
+            self.pending = ""
+        return self.windows
+
+    def line(self, line):
         if line.startswith("window "):
-            beside = False
-            windows.append(Window())
-            print(line)
-            continue
+            self.beside = False
+            self.windows.append(Window())
+            print(line, flush=True)
+            return
         if line == "  beside it":
-            beside = True
-            continue
-        if beside and line.startswith("    "):
-            continue
-        beside = False
-        window = windows[-1] if windows else Window()
+            self.beside = True
+            return
+        if self.beside and line.startswith("    "):
+            return
+        self.beside = False
+        window = self.windows[-1] if self.windows else Window()
         match = re.fullmatch(r'  (caption|static \d+|button \d+) "(.*)"', line)
         if match:
             kind, text = match.group(1), unquote(match.group(2))
             if kind.startswith("button"):
                 window.buttons[int(kind.split()[1])] = text
-                print("  button %s" % text)
+                print("  button %s" % text, flush=True)
             elif kind == "caption":
                 window.caption = text
-                print("  title  %s" % text)
+                print("  title  %s" % text, flush=True)
             else:
                 window.texts.append((int(kind.split()[1]), text))
                 if text:
-                    print("  text   %s" % text.replace("\r", "").replace("\n", "\n         "))
-            continue
+                    print("  text   %s" % text.replace("\r", "").replace("\n", "\n         "), flush=True)
+            return
         match = re.fullmatch(r"  answer: click (\d+)", line)
         if match:
             window.answer = int(match.group(1))
-            print("  answer %s" % window.buttons.get(window.answer, "button %s" % match.group(1)))
-            continue
+            print("  answer %s" % window.buttons.get(window.answer, "button %s" % match.group(1)), flush=True)
+            return
         match = re.fullmatch(r"  disk change: A: now holds .*\\(\d+)", line)
         if match:
-            print("  disk %s put in drive A:" % match.group(1))
-            continue
+            print("  disk %s put in drive A:" % match.group(1), flush=True)
+            return
         if re.match(r"  (from|icon|progress) |start |exit ", line):
-            continue
-        print(line)
-    return windows
+            return
+        print(line, flush=True)
+
+
+def show_transcript(transcript):
+    """The whole transcript at once, as TranscriptPrinter prints it. Returns
+    the windows as Window objects."""
+    printer = TranscriptPrinter()
+    printer.feed(transcript)
+    return printer.finish()
 
 
 def restart_schedule(prefix):

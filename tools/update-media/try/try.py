@@ -38,7 +38,7 @@ from installation import Installation  # noqa: E402
 from installfolder import check_install_dir, default_install_dir  # noqa: E402
 from outcome import (ENGINE_COPY, PLATFORM_TEMP_NAME, Expander, declined_names, engine_temp_names,  # noqa: E402
                      installed_problems, only_engines_deletions, reported_done, stray_changes)
-from report import restart_schedule, show_files, show_transcript  # noqa: E402
+from report import TranscriptPrinter, restart_schedule, show_files  # noqa: E402
 from trialcache import TrialCache, default_folder  # noqa: E402
 from trialprocesses import Interrupted, TrialProcesses, stop_on_signals  # noqa: E402
 from trialset import TrialError, find_name, find_program, read_answers, read_info, read_set  # noqa: E402
@@ -233,13 +233,16 @@ def run_trial(options, script, installed, cache, work, processes):
             display.screenshot(os.path.join(shots, "%02d.png" % number))
 
     launcher = os.path.basename(find_name(medium, "Corvell.exe"))
-    print("== running A:\\%s (%s answers)" % (launcher, "the file's" if options.answers else "the default"))
+    print("== running A:\\%s (%s answers)" % (launcher, "the file's" if options.answers else "the default"),
+          flush=True)
+    # Each window is printed as it appears, with the answer given.
+    printer = TranscriptPrinter()
     code, transcript = winelab.run_driver(
         prefix, driver, script, os.path.join(work, "transcript.txt"), program="A:\\" + launcher, timeout=60,
         pause_dir=os.path.join(work, "pause"), on_window=on_window,
-        driver_options=["--disks", winelab.windows_path(copies)])
+        driver_options=["--disks", winelab.windows_path(copies)], on_text=printer.feed)
     prefix.stop()
-    windows = show_transcript(transcript)
+    windows = printer.finish()
 
     print("== after the update")
     drive_after = listing(drive_c)
