@@ -25,11 +25,12 @@ int RunExpand(const std::vector<std::string>& args)
         return 1;
     }
     std::string message;
-    if (!ExpandStrict(args[0], args[1], message)) {
+    bool packed = false;
+    if (!ExpandStrict(args[0], args[1], message, &packed)) {
         std::fprintf(stderr, "update-media expand: %s\n", message.c_str());
         return 1;
     }
-    if (!LooksPacked(args[0]))
+    if (!packed)
         std::fprintf(stderr, "update-media expand: '%s' is not packed: copied unchanged\n", args[0].c_str());
     return 0;
 }

@@ -23,8 +23,7 @@ bool ExpandForVerify(const std::string& hostPath, std::uint64_t& size, bool& pac
     std::error_code error;
     const fs::path scratch = fs::temp_directory_path(error) /
                              ("update-media-verify-" + std::to_string(ZEMA_GETPID()) + "-" + std::to_string(counter++) + ".tmp");
-    packed = LooksPacked(hostPath);
-    if (!ExpandStrict(hostPath, scratch.string(), message))
+    if (!ExpandStrict(hostPath, scratch.string(), message, &packed))
         return false;
     size = fs::file_size(scratch, error);
     const bool sized = !error;
