@@ -37,6 +37,8 @@ std::string NotRegular(fs::file_type type, bool throughLink)
     return std::string(throughLink ? "is a link to " : "is ") + KindName(type) + ", not a regular file";
 }
 
+const char Missing[] = "does not exist";
+
 [[noreturn]] void Refuse(const std::string& path, const std::string& problem)
 {
     throw MediaError("%s%s", Where(path).c_str(), problem.c_str());
@@ -50,9 +52,9 @@ std::string NotRegularFile(const std::string& path)
     std::error_code error;
     const fs::file_status own = fs::symlink_status(host, error);
     if (own.type() == fs::file_type::not_found)
-        return "cannot open the file: there is no such file";
+        return Missing;
     if (error)
-        return "cannot open the file: " + error.message();
+        return "cannot be opened: " + error.message();
     const bool link = own.type() == fs::file_type::symlink;
     const fs::file_status target = link ? fs::status(host, error) : own;
     if (target.type() == fs::file_type::regular)
@@ -62,8 +64,16 @@ std::string NotRegularFile(const std::string& path)
     if (error == std::errc::too_many_symbolic_link_levels)
         return "is a link that leads round in a loop";
     if (error)
-        return "cannot open the file: " + error.message();
+        return "cannot be opened: " + error.message();
     return NotRegular(target.type(), link);
+}
+
+bool IsSpecialFile(const std::string& path)
+{
+    std::error_code error;
+    const fs::file_type type = fs::status(HostPath(path), error).type();
+    return type != fs::file_type::regular && type != fs::file_type::directory && type != fs::file_type::not_found &&
+           type != fs::file_type::none;
 }
 
 #ifdef _WIN32
@@ -71,6 +81,8 @@ std::string NotRegularFile(const std::string& path)
 HostInput::HostInput(const std::string& path) : path(path), handle(INVALID_HANDLE_VALUE)
 {
     const std::string problem = NotRegularFile(path);
+    if (problem == Missing)
+        Refuse(path, "cannot open the file: it does not exist");
     if (!problem.empty())
         Refuse(path, problem);
     // Without FILE_SHARE_DELETE no one renames or deletes the file while it
@@ -118,6 +130,8 @@ std::string HostInput::SameFile() const { return path; }
 HostInput::HostInput(const std::string& path) : path(path), fd(-1)
 {
     const std::string problem = NotRegularFile(path);
+    if (problem == Missing)
+        Refuse(path, "cannot open the file: it does not exist");
     if (!problem.empty())
         Refuse(path, problem);
     // O_NONBLOCK: should a FIFO have taken the file's place since the look

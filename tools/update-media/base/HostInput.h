@@ -50,6 +50,11 @@ private:
 
 static_assert(!std::is_copy_constructible_v<HostInput>);
 
-// Why path is no regular file to read ("is a FIFO, not a regular file"),
-// as HostInput refuses it; empty when it is one. Looks, opens nothing.
+// Why path is no regular file to read, said after its name ("is a FIFO (a
+// named pipe), not a regular file", "does not exist"), as HostInput refuses
+// it; empty when it is one. Looks, opens nothing.
 std::string NotRegularFile(const std::string& path);
+// Whether path leads to a file that is neither a regular file nor a folder
+// (a FIFO, a device, a socket), where another open by name could wait for
+// good or its reading never end.
+bool IsSpecialFile(const std::string& path);

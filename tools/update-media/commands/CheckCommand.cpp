@@ -135,9 +135,8 @@ std::string StartingDisk(const MediaSet& set, const std::string& dir)
     if (info.empty())
         throw MediaError("%sholds no %s: give the image of the disk the update starts from", Where(dir).c_str(), InfoFileName);
     // The engine's own reading of it would wait for good on a FIFO.
-    const std::string notFile = NotRegularFile(info);
-    if (!notFile.empty())
-        throw MediaError("%s%s", Where(info).c_str(), notFile.c_str());
+    if (IsSpecialFile(info))
+        throw MediaError("%s%s", Where(info).c_str(), NotRegularFile(info).c_str());
     return start.folder;
 }
 

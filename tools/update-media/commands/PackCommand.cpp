@@ -60,6 +60,11 @@ int RunPack(const std::vector<std::string>& args)
         std::fprintf(stderr, "update-media pack: '%s' and '%s' are the same file\n", in.c_str(), out.c_str());
         return 1;
     }
+    const std::string notFile = NotRegularFile(in);
+    if (!notFile.empty()) {
+        std::fprintf(stderr, "update-media pack: '%s' %s\n", in.c_str(), notFile.c_str());
+        return 1;
+    }
     std::string data;
     try {
         HostInput input(in);

@@ -57,6 +57,11 @@ bool ExpandStrict(const std::string& in, const std::string& out, std::string& me
     std::unique_ptr<HostInput> input;
     char head[HeaderSize] = {};
     std::size_t got = 0;
+    const std::string notFile = NotRegularFile(in);
+    if (!notFile.empty()) {
+        message = Quoted(in) + " " + notFile;
+        return false;
+    }
     try {
         input = std::make_unique<HostInput>(in);
         got = input->Read(head, sizeof head);

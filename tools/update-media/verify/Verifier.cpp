@@ -96,7 +96,7 @@ bool Verifier::ParseInfo(std::vector<int>& entryLines)
 {
     // The engine's own reading of it would wait for good on a FIFO.
     const std::string infoHost = MediumNames::Find(set.Start().folder, MediaSet::InfoName);
-    if (!infoHost.empty() && !NotRegularFile(infoHost).empty()) {
+    if (!infoHost.empty() && IsSpecialFile(infoHost)) {
         report.Error(Where(infoHost), NotRegularFile(infoHost));
         return false;
     }
