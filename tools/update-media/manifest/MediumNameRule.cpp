@@ -99,7 +99,6 @@ bool MediumNameRule::Free(const std::string& name) const
             return false;
     const std::vector<std::string> forms = Footprint(name);
     std::map<std::string, int> added; // the long forms of this name, by folder and short name
-    std::set<std::string> ownShort, ownTails;
     for (const std::string& form : forms) {
         if (taken.count(form) > 0)
             return false;
@@ -107,7 +106,6 @@ bool MediumNameRule::Free(const std::string& name) const
         if (!FatName::HasTail(last)) {
             if (tails.count(folder + last) > 0)
                 return false;
-            ownShort.insert(folder + last);
             continue;
         }
         const std::string key = folder + FatName::ShortForm(last);
@@ -115,11 +113,8 @@ bool MediumNameRule::Free(const std::string& name) const
         const std::string tail = folder + NthTail(FatName::ShortForm(last), (before == longNames.end() ? 0 : before->second) + ++added[key]);
         if (shortNames.count(tail) > 0)
             return false;
-        ownTails.insert(tail);
     }
-    for (const std::string& tail : ownTails)
-        if (ownShort.count(tail) > 0)
-            return false;
+    // A file lies whole or in parts, never both: its own forms never meet.
     return true;
 }
 
@@ -188,12 +183,22 @@ std::vector<std::string> MediumNameRule::Names(const std::vector<ManifestFile>& 
         const bool shared = owners.size() > 1;
         const auto tail = FatName::HasTail(form.substr(FolderOf(form).size())) ? tailGroup.end() : tailGroup.find(form);
         for (const std::size_t i : owners)
-            if (i < files.size() && (shared || tail != tailGroup.end()))
+            if (i < files.size() && shared)
                 meets[i] = true;
-        if (tail != tailGroup.end())
-            for (const std::size_t i : groups[tail->second])
-                if (i < files.size())
-                    meets[i] = true;
+        if (tail == tailGroup.end())
+            continue;
+        // A file lies whole or in parts, never both: its own forms never meet.
+        const std::set<std::size_t>& longOwners = groups[tail->second];
+        const bool others = owners.size() > 1 || std::any_of(longOwners.begin(), longOwners.end(),
+                                                             [&](std::size_t i) { return owners.count(i) == 0; });
+        if (!others)
+            continue;
+        for (const std::size_t i : owners)
+            if (i < files.size())
+                meets[i] = true;
+        for (const std::size_t i : longOwners)
+            if (i < files.size())
+                meets[i] = true;
     }
     // A file of a folder line gives way wherever it would meet another;
     // the maker's own lines keep their names (build refuses two that meet).
