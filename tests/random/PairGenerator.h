@@ -1,6 +1,7 @@
 // Makes two releases from a seed: folders nested a few deep, names of every
 // kind (Korean, mixed case, NEW spelling a file or folder of OLD in another
-// case, one name in two folders), and files added, changed (sizes apart, or
+// case, one name in two folders, a name that meets another's part or short
+// name on the medium), and files added, changed (sizes apart, or
 // one byte apart) with a later time or one that is not later (both sides of
 // a disk's two seconds), the same bytes with the same or another time,
 // removed (alone, or with their folder), and files in folders that OLD
@@ -37,6 +38,7 @@ private:
     void FreshFolders(ReleasePair& pair);
     void Update(ReleasePair& pair);
     std::string FreeName(const std::string& parentKey, bool folder);
+    std::string Neighbour(const std::string& name);
     std::string OtherCase(const std::string& name);
     std::string Bytes(std::size_t size);
     std::size_t Size();
