@@ -35,6 +35,7 @@ ReleasePair PairGenerator::Make()
     OldFiles(pair);
     AddedFiles(pair, static_cast<int>(dice.Between(0, 5)));
     FreshFolders(pair);
+    OddFiles(pair);
     while (pair.added + pair.changed == 0)
         AddedFiles(pair, 1); // an update brings a file at least (the root is in NEW)
     Update(pair);
@@ -300,6 +301,22 @@ void PairGenerator::FreshFolders(ReleasePair& pair)
             pair.newFolders.push_back(empty);
             pair.emptyFresh.push_back(empty);
         }
+    }
+}
+
+// Now and then, in a folder of both releases, what is no regular file: a
+// FIFO, a link to a device or to nothing. diff leaves each out.
+void PairGenerator::OddFiles(ReleasePair& pair)
+{
+    if (!dice.Chance(25))
+        return;
+    const int count = static_cast<int>(dice.Between(1, 3));
+    for (int i = 0; i < count; ++i) {
+        const Folder& folder = folders[dice.Below(folders.size())];
+        if (!folder.inNew)
+            continue;
+        const std::string kind = dice.Pick(std::vector<std::string>{"fifo", "device", "dangling"});
+        pair.odd.push_back(ReleasePair::File{Child(folder.newPath, FreeName(Key(folder.oldPath), false)), kind, 0});
     }
 }
 

@@ -5,7 +5,8 @@
 // one byte apart) with a later time or one that is not later (both sides of
 // a disk's two seconds), the same bytes with the same or another time,
 // removed (alone, or with their folder), and files in folders that OLD
-// lacks (and, now and then, such a folder with no files). The build's
+// lacks (and, now and then, such a folder with no files), and now and then
+// what is no regular file (a FIFO, links). The build's
 // options are those of the random sets: images, floppy folders, disks of a
 // size of one's own, one folder. The same seed always gives the same pair.
 #pragma once
@@ -36,6 +37,7 @@ private:
     void OldFiles(ReleasePair& pair);
     void AddedFiles(ReleasePair& pair, int count);
     void FreshFolders(ReleasePair& pair);
+    void OddFiles(ReleasePair& pair);
     void Update(ReleasePair& pair);
     std::string FreeName(const std::string& parentKey, bool folder);
     std::string Neighbour(const std::string& name);
