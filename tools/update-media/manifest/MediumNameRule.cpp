@@ -189,8 +189,9 @@ std::vector<std::string> MediumNameRule::Names(const std::vector<ManifestFile>& 
             continue;
         // A file lies whole or in parts, never both: its own forms never meet.
         const std::set<std::size_t>& longOwners = groups[tail->second];
+        const std::set<std::size_t>& shortOwners = owners;
         const bool others = owners.size() > 1 || std::any_of(longOwners.begin(), longOwners.end(),
-                                                             [&](std::size_t i) { return owners.count(i) == 0; });
+                                                             [&](std::size_t i) { return shortOwners.count(i) == 0; });
         if (!others)
             continue;
         for (const std::size_t i : owners)
