@@ -50,7 +50,9 @@ int RunPack(const std::vector<std::string>& args)
                      "Packs IN into OUT for the platform's LZ expansion library (OUT is\n"
                      "usually IN's name with its last character replaced by '_'). The header\n"
                      "keeps the character the '_' replaced, in the case of OUT's name, so the\n"
-                     "bytes are those build writes for a file named IN's name on the medium.\n");
+                     "bytes are those build writes for a file named IN's name on the medium.\n"
+                     "IN is a regular file of less than 2 GB (2,147,483,648 bytes): the LZ\n"
+                     "library expands nothing larger.\n");
         return help ? 0 : 2;
     }
     const std::string& in = args[0];
