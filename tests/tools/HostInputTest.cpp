@@ -236,6 +236,8 @@ TEST_F(OddInput, EveryCommandThatReadsAFileNamesWhatIsNoRegularFile)
          {"build", Path("m.txt"), Path("out"), "--one-dir", "--programs", Path("progs")}, ": is a FIFO"},
         {"an image given", "a FIFO", "disk1.img", "", {"verify", Path("disk1.img")}, ": is a FIFO"},
         {"an image of a set", "a FIFO", "set/disk1.img", "", {"disks", Path("set"), Path("disks")}, ": is a FIFO"},
+        {"a file of a set's disk", "a FIFO", "set/disk1/A.DAT", "", {"disks", Path("set"), Path("disks")}, ": is a FIFO"},
+        {"a file of a set's disk", "a dangling link", "set/disk1/A.DAT", "", {"disks", Path("set"), Path("disks")}, ": is a link that leads to no file"},
         {"a disk note", "a FIFO", "set/disk-format.txt", "", {"verify", Path("set/disk1")}, ": is a FIFO"},
     };
     for (const Case& c : cases) {
@@ -243,11 +245,12 @@ TEST_F(OddInput, EveryCommandThatReadsAFileNamesWhatIsNoRegularFile)
         fs::remove_all(Path("new"));
         fs::remove_all(Path("set"));
         fs::remove_all(Path("out"));
+        fs::remove_all(Path("disks"));
         for (const char* name : {"IN.DA_", "IN", "m.txt", "disk1.img", "OUT"})
             fs::remove(Path(name));
         if (!c.manifest.empty())
             Write("m.txt", c.manifest);
-        if (c.name == "set/disk-format.txt")
+        if (c.name == "set/disk-format.txt" || c.name.compare(0, 10, "set/disk1/") == 0)
             Write("set/disk1/Corvell.fix", "APPNAME=T\r\nREGISTRY=R\r\n");
         Make(c.kind, c.name);
         const ToolRun run = Run(c.args);
