@@ -96,6 +96,41 @@ std::vector<std::string> Lines(const std::string& bytes)
     return lines;
 }
 
+bool IsDeviceStem(const std::string& stem)
+{
+    std::string upper;
+    for (const char c : stem)
+        upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CLOCK$")
+        return true;
+    return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) && upper[3] >= '1' &&
+           upper[3] <= '9';
+}
+
+// The rule for names, written again on strings: every component, between
+// '\\' and '/', is a plain name (not empty, not only dots and blanks, not a
+// device, with or without an extension and blanks before it), and no ':'.
+bool NameStays(const std::string& name)
+{
+    if (name.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("\\/", start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.find_first_not_of(". ") == std::string::npos)
+            return false;
+        std::string stem = part.substr(0, part.find('.'));
+        while (!stem.empty() && stem.back() == ' ')
+            stem.pop_back();
+        if (IsDeviceStem(stem))
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 // Fills entry from the disk-and-source text; returns the error text or "".
 std::string ModelFileEntry(const std::string& diskAndSource, const std::optional<std::string>& dest, ModelEntry& entry)
 {
@@ -119,9 +154,13 @@ std::string ModelFileEntry(const std::string& diskAndSource, const std::optional
         ++at;
     }
     entry.source = parts[1];
-    if (dest)
+    if (!NameStays(entry.source))
+        return "'" + entry.source + "' 파일 이름이 부정합니다.";
+    if (dest) {
         entry.dest = *dest;
-    else if (entry.disks.size() > 1)
+        if (!dest->empty() && !NameStays(*dest))
+            return "'" + *dest + "' 파일 이름이 부정합니다.";
+    } else if (entry.disks.size() > 1)
         return Messages::BadFileSplit;
     return "";
 }

@@ -1,8 +1,12 @@
 // The launcher: one straight pass from its own file to the started engine.
 // Each failure is shown once in a box and ends the pass; nothing written so
-// far is removed, and the exit code is 0 in every case.
+// far is removed but what a failed copy of the engine left, and the exit
+// code is 0 in every case.
 #include "launcher/Launcher.h"
 
+#include <cstdint>
+
+#include "common/FileSize.h"
 #include "common/Format.h"
 #include "common/Paths.h"
 #include "launcher/resource.h"
@@ -23,6 +27,32 @@ const char MessageStart[] = "ZEMA 업데이트 본체 기동시키는데 실패�
 char OwnDirectory[PathSize];
 char TempDirectory[PathSize];
 char SystemText[SystemTextSize];
+
+// Whether the copy is as long as its source; when not, *error is the error
+// to show. A platform can take a read that fails midway (a bad sector, a
+// disk pulled out) for the end of the file and report the cut copy as done:
+// a copy shorter than its source is the failure of a read.
+bool IsWholeCopy(const char* copy, const char* source, DWORD* error)
+{
+    std::uint64_t copied = 0;
+    std::uint64_t original = 0;
+    if (!MeasureFile(copy, &copied, nullptr) || !MeasureFile(source, &original, nullptr)) {
+        *error = GetLastError();
+        return false;
+    }
+    *error = ERROR_READ_FAULT;
+    return copied == original;
+}
+
+// Whether the file at path is no longer the one of this size and time; false
+// also when it cannot be measured (gone, or held), so nothing not ours goes.
+bool HasChanged(const char* path, std::uint64_t size, const FILETIME& lastWrite)
+{
+    std::uint64_t sizeNow = 0;
+    FILETIME lastWriteNow;
+    return MeasureFile(path, &sizeNow, &lastWriteNow) &&
+           (sizeNow != size || CompareFileTime(&lastWriteNow, &lastWrite) != 0);
+}
 
 } // namespace
 
@@ -110,10 +140,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     // A copy left by an earlier run is overwritten, also one left read-only.
     // On failure the dialog stays on the screen under the box and goes with
-    // the process.
+    // the process, and what the failed copy left is deleted, but only that:
+    // a copy left by an earlier run that the failed copy never wrote (one
+    // that an engine still runs from cannot be overwritten) is told by its
+    // size and time, and stays.
+    std::uint64_t earlierSize = 0;
+    FILETIME earlierTime = {};
+    const bool earlier = GetFileAttributesA(destination) != INVALID_FILE_ATTRIBUTES;
+    const bool earlierMeasured = earlier && MeasureFile(destination, &earlierSize, &earlierTime);
     SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);
-    if (!CopyFileA(source, destination, FALSE)) {
-        ReportLaunchError(MessageCopy, GetLastError());
+    DWORD copyError = NO_ERROR;
+    const bool copied = CopyFileA(source, destination, FALSE) != FALSE;
+    if (!copied)
+        copyError = GetLastError();
+    if (!copied || !IsWholeCopy(destination, source, &copyError)) {
+        if (copied || !earlier || (earlierMeasured && HasChanged(destination, earlierSize, earlierTime))) {
+            SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(destination);
+        }
+        ReportLaunchError(MessageCopy, copyError);
         return 0;
     }
     // The copy keeps the attributes of the engine file: from a CD it would be

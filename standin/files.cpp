@@ -1,6 +1,7 @@
 // File calls over host folders. Enforces what the programs may rely on:
 // read-only files cannot be opened for writing, deleted or replaced; open
 // files are shared only as their share modes allow; names ignore case.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -66,20 +67,9 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x < 0x80) x = static_cast<unsigned char>(std::tolower(x));
-        if (y < 0x80) y = static_cast<unsigned char>(std::tolower(y));
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+// Names match as the platform's lstrcmpiA compares them: ASCII letters
+// without regard to case, double-byte characters byte for byte.
+bool SameIgnoringCase(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
 std::string FindInFolder(const std::string& folder, const std::string& name)
 {
@@ -98,6 +88,12 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
         }
     }
     ::closedir(dir);
+    if (found == name) {
+        // A short name ("DOCUME~1") names the file whose short name it is.
+        const std::string longName = LongNameOfShort(folder, name);
+        if (!longName.empty())
+            return longName;
+    }
     return found;
 }
 
@@ -126,10 +122,15 @@ bool ParentExists(const std::string& host)
 void Fail(DWORD code) { SetLastError(code); }
 
 // Whether an open handle on host forbids a new access, as share modes rule.
+// Only opens that read or write take part: a handle without data access
+// (access 0, to ask about the file) neither is refused nor refuses others.
 bool SharingConflict(const std::string& host, DWORD access, DWORD share)
 {
+    constexpr DWORD kDataAccess = GENERIC_READ | GENERIC_WRITE;
+    if (!(access & kDataAccess))
+        return false;
     for (const auto& [id, file] : S().handles) {
-        if (file.host != host)
+        if (file.host != host || !(file.access & kDataAccess))
             continue;
         if ((access & GENERIC_READ) && !(file.share & FILE_SHARE_READ)) return true;
         if ((access & GENERIC_WRITE) && !(file.share & FILE_SHARE_WRITE)) return true;
@@ -217,15 +218,18 @@ std::uint64_t CreationTime(const std::string& host)
     return ticks;
 }
 
-bool CopyContents(int from, int to)
+// Copies up to limit bytes: all of a file shorter than that.
+bool CopyContents(int from, int to, std::uint64_t limit)
 {
     char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(from, block, sizeof block);
+    for (std::uint64_t copied = 0; copied < limit;) {
+        const std::uint64_t wanted = std::min<std::uint64_t>(sizeof block, limit - copied);
+        const ssize_t got = ::read(from, block, static_cast<size_t>(wanted));
         if (got < 0)
             return false;
         if (got == 0)
             return true;
+        copied += static_cast<std::uint64_t>(got);
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(to, block + done, static_cast<size_t>(got - done));
             if (put <= 0)
@@ -233,23 +237,47 @@ bool CopyContents(int from, int to)
             done += put;
         }
     }
+    return true;
 }
 
-// Replaces host target by host source (both files), as a rename does.
-bool RenameOnto(const std::string& source, const std::string& target, bool replace)
+// The host path a rename gives its file: the folder that newName resolves
+// into, and the last component as newName spells it. On the platform a
+// file renamed onto a name that exists in another case (replacing another
+// file, or itself) takes the new name's case.
+std::string AsSpelled(const std::string& resolved, const char* newName)
+{
+    const std::string name = newName;
+    const std::size_t separator = name.find_last_of("\\/");
+    std::string last = name.substr(separator == std::string::npos ? 0 : separator + 1);
+    if (separator == std::string::npos && last.size() >= 2 && last[1] == ':')
+        last = last.substr(2);
+    const std::size_t slash = resolved.rfind('/');
+    if (last.empty() || last == "." || last == ".." || slash == std::string::npos)
+        return resolved;
+    return resolved.substr(0, slash + 1) + last;
+}
+
+// Replaces host target by host source (both files), as a rename does; the
+// file comes to lie at named, target as spelled by the caller.
+bool RenameOnto(const std::string& source, const std::string& target, const std::string& named, bool replace)
 {
     struct stat info;
-    if (Exists(target, &info)) {
+    const bool replacing = Exists(target, &info);
+    if (replacing) {
         if (!replace) { Fail(ERROR_ALREADY_EXISTS); return false; }
         if (S_ISDIR(info.st_mode) || IsReadOnly(target)) { Fail(ERROR_ACCESS_DENIED); return false; }
         if (IsOpen(target)) { Fail(ERROR_SHARING_VIOLATION); return false; }
     }
     CreationTime(source); // before the rename moves the host's status-change time
-    if (::rename(source.c_str(), target.c_str()) != 0) {
-        Fail(ErrorOf(errno, !ParentExists(target)));
+    if (::rename(source.c_str(), named.c_str()) != 0) {
+        Fail(ErrorOf(errno, !ParentExists(named)));
         return false;
     }
-    MoveSideData(source, target);
+    if (replacing && named != target) {
+        ::unlink(target.c_str());
+        ForgetSideData(target);
+    }
+    MoveSideData(source, named);
     return true;
 }
 
@@ -489,6 +517,24 @@ BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAcces
     return TRUE;
 }
 
+DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD high)
+{
+    const standin::OwnWork own;
+    OpenFile* file = Find(handle);
+    if (ShouldFail("GetFileSize", file ? file->name : std::string()))
+        return INVALID_FILE_SIZE;
+    if (!file) { Fail(ERROR_INVALID_HANDLE); return INVALID_FILE_SIZE; }
+    struct stat info;
+    if (::fstat(file->fd, &info) != 0) { Fail(ERROR_GEN_FAILURE); return INVALID_FILE_SIZE; }
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    if (high)
+        *high = static_cast<DWORD>(size >> 32);
+    const DWORD low = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    if (low == INVALID_FILE_SIZE)
+        SetLastError(NO_ERROR);
+    return low;
+}
+
 BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite)
 {
     const standin::OwnWork own;
@@ -571,7 +617,18 @@ static BOOL Move(LPCSTR existing, LPCSTR newName, bool replace)
     if (from.empty() || !Exists(from, &info)) { Fail(ERROR_FILE_NOT_FOUND); return FALSE; }
     if (to.empty()) { Fail(ERROR_PATH_NOT_FOUND); return FALSE; }
     if (IsOpen(from)) { Fail(ERROR_SHARING_VIOLATION); return FALSE; }
-    return RenameOnto(from, to, replace) ? TRUE : FALSE;
+    const std::string named = AsSpelled(to, newName);
+    if (to == from) {
+        // Renamed onto itself, the file keeps its place; only the case of
+        // its name can change.
+        if (named == from)
+            return TRUE;
+        CreationTime(from);
+        if (::rename(from.c_str(), named.c_str()) != 0) { Fail(ErrorOf(errno, false)); return FALSE; }
+        MoveSideData(from, named);
+        return TRUE;
+    }
+    return RenameOnto(from, to, named, replace) ? TRUE : FALSE;
 }
 
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
@@ -610,7 +667,11 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
     const bool targetExists = Exists(to, &target);
     if (targetExists && failIfExists) { Fail(ERROR_FILE_EXISTS); return FALSE; }
     if (targetExists && (S_ISDIR(target.st_mode) || IsReadOnly(to))) { Fail(ERROR_ACCESS_DENIED); return FALSE; }
-    if (SharingConflict(from, GENERIC_READ, FILE_SHARE_READ) || (targetExists && IsOpen(to))) {
+    // The copy holds the source open for reading while it opens the target
+    // for writing: a target that is the source itself, by whatever name,
+    // is a sharing violation.
+    const bool sameFile = targetExists && source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+    if (SharingConflict(from, GENERIC_READ, FILE_SHARE_READ) || (targetExists && IsOpen(to)) || sameFile) {
         Fail(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
@@ -618,13 +679,15 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
     if (in < 0) { Fail(ErrorOf(errno, false)); return FALSE; }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) { ::close(in); Fail(ErrorOf(errno, !ParentExists(to))); return FALSE; }
-    const bool copied = CopyContents(in, out);
+    const CopyCut cut = CopyCutOf(existing);
+    const bool copied = CopyContents(in, out, cut.bytes);
     ::close(in);
     timespec times[2] = {source.st_atim, source.st_mtim};
     ::futimens(out, times);
     ::fchmod(out, (source.st_mode & S_IWUSR) ? 0644 : 0444);
     ::close(out);
     if (!copied) { Fail(ERROR_WRITE_FAULT); return FALSE; }
+    if (cut.error != NO_ERROR) { Fail(cut.error); return FALSE; }
     S().creationTimes[to] = NowTicks();
     auto extra = S().extraAttributes.find(from);
     S().extraAttributes[to] = (extra != S().extraAttributes.end() ? extra->second : 0) | FILE_ATTRIBUTE_ARCHIVE;

@@ -18,6 +18,7 @@ typedef OVERLAPPED* LPOVERLAPPED;
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
@@ -48,6 +49,11 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
 BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
+// The low word of the file's size, the high word in *high when high is not
+// null (without it a file of 4 GB or more answers its low word alone). On
+// failure INVALID_FILE_SIZE with the last error set; a size whose low word
+// is INVALID_FILE_SIZE sets the last error to NO_ERROR, so the two differ.
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD high);
 BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
 LONG WINAPI CompareFileTime(const FILETIME* first, const FILETIME* second);
 DWORD WINAPI GetFileAttributesA(LPCSTR name);

@@ -15,6 +15,11 @@ void ResetFiles();
 // exist. Empty when the drive is not mapped.
 std::string Resolve(const char* windowsPath);
 
+// The long name in a host folder whose short name (by GetShortPathNameA's
+// rule) is name, so that a short path names its file as on the platform;
+// empty when name is no short name with a '~' or none has it.
+std::string LongNameOfShort(const std::string& hostFolder, const std::string& name);
+
 // The host path behind an open file handle, or empty.
 std::string HandlePath(HANDLE handle);
 // The Windows name an open file handle was opened with, or empty.
@@ -36,5 +41,14 @@ FILETIME FromTicks(std::uint64_t ticks);
 // Attributes that the host cannot hold (hidden, system) are kept aside.
 DWORD HostAttributes(const std::string& hostPath);
 bool IsReadOnly(const std::string& hostPath);
+
+// How much CopyFileA copies of a source (the Windows path it was given),
+// and the error it fails with then (NO_ERROR: none): all of it and none,
+// unless a test cut such copies short (CutCopies).
+struct CopyCut {
+    std::uint64_t bytes;
+    DWORD error;
+};
+CopyCut CopyCutOf(const std::string& source);
 
 } // namespace standin

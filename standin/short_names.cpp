@@ -157,6 +157,18 @@ std::string ShortComponent(const std::string& hostFolder, const std::string& nam
 }
 
 } // namespace
+
+std::string LongNameOfShort(const std::string& hostFolder, const std::string& name)
+{
+    if (name.find('~') == std::string::npos || !IsShortName(name))
+        return std::string();
+    const std::string wanted = Upper(name);
+    for (const std::string& entry : Entries(hostFolder))
+        if (entry != "." && entry != ".." && !IsShortName(entry) && ShortComponent(hostFolder, entry) == wanted)
+            return entry;
+    return std::string();
+}
+
 } // namespace standin
 
 using namespace standin;

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -42,17 +41,24 @@ int WINAPI lstrcmpA(LPCSTR first, LPCSTR second)
     return std::strcmp(first, second);
 }
 
+// Letters compare without regard to case; a double-byte character of code
+// page 949 (a lead byte 0x81 to 0xFE and the byte after it) compares as it
+// is, so a trail byte in the range of the ASCII letters is never folded.
 int WINAPI lstrcmpiA(LPCSTR first, LPCSTR second)
 {
     const standin::OwnWork own;
+    bool trail = false; // the bytes at hand end a double-byte character in both texts
     for (;; ++first, ++second) {
         int a = static_cast<unsigned char>(*first), b = static_cast<unsigned char>(*second);
-        if (a < 0x80) a = std::tolower(a);
-        if (b < 0x80) b = std::tolower(b);
+        if (!trail) {
+            if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
+            if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+        }
         if (a != b)
             return a < b ? -1 : 1;
         if (a == 0)
             return 0;
+        trail = !trail && a >= 0x81 && a <= 0xFE;
     }
 }
 

@@ -7,7 +7,6 @@
 // script. Nothing ever waits: a box or dialog that the script does not answer
 // raises standin::Unanswered.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,15 +74,8 @@ UiState& Ui() { static UiState s; return s; }
 void ResetUi() { Ui() = UiState{}; }
 const bool registered = (AddResetHook(ResetUi), true);
 
-bool SameIgnoringCase(const std::string& a, const char* b)
-{
-    if (a.size() != std::strlen(b))
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+// Class names match without regard to case, as lstrcmpiA compares them.
+bool SameIgnoringCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
 // The window behind a handle, when it is one of ours and not destroyed.
 StandinWindow* Live(HWND window)

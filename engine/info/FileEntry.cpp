@@ -4,7 +4,7 @@
 
 #include "common/Format.h"
 #include "engine/info/FieldSplitter.h"
-#include "engine/io/Exception.h"
+#include "engine/info/NameRule.h"
 
 namespace {
 
@@ -25,6 +25,8 @@ void PartName(char* out, const char* sourceName, int i, bool onMedium, const cha
 
 } // namespace
 
+FileEntry::ExceptName::ExceptName(const char* name) { Format("'%s' 파일 이름이 부정합니다.", name); }
+
 FileEntry::FileEntry(const char* diskAndSource, const char* destination) : diskCount(0), disks{}
 {
     sourceName[0] = '\0';
@@ -34,9 +36,14 @@ FileEntry::FileEntry(const char* diskAndSource, const char* destination) : diskC
         throw Exception(Messages::BadDiskNumber);
     ParseDisks(splitter.Field(0));
     CopyPath(sourceName, splitter.Field(1));
-    if (destination != nullptr)
+    if (!StaysInFolder(sourceName))
+        throw ExceptName(sourceName);
+    // An empty destination means the source's name (a split file's join fails later).
+    if (destination != nullptr) {
         CopyPath(destName, destination);
-    else if (diskCount > 1)
+        if (destName[0] != '\0' && !StaysInFolder(destName))
+            throw ExceptName(destName);
+    } else if (diskCount > 1)
         throw Exception(Messages::BadFileSplit);
 }
 

@@ -6,13 +6,19 @@
 #include <cstdint>
 
 #include "common/Paths.h"
+#include "engine/io/Exception.h"
 
 class FileEntry {
 public:
     static constexpr int MaxDisks = 19;
 
+    // A name on the medium or in the install directory that would leave its
+    // folder or is no plain file name there (StaysInFolder).
+    class ExceptName : public TextError<512> { public: explicit ExceptName(const char* name); };
+
     // diskAndSource is the disk-and-source text ("1+2:DATA.PA_"), destination the text
-    // after ">" or null when the line has none. Raises the file-line errors.
+    // after ">" or null when the line has none. Raises the file-line errors, and
+    // ExceptName for the source name or a destination that is not empty.
     FileEntry(const char* diskAndSource, const char* destination);
 
     void ParseDisks(const char* text);

@@ -1,8 +1,10 @@
 #include "engine/io/FileCopy.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "common/FileSize.h"
 #include "common/Platform.h"
 #include "engine/io/File.h"
 #include "engine/io/LzFile.h"
@@ -45,10 +47,20 @@ bool IsPacked(const char* name)
     return length > 0 && name[length - 1] == '_';
 }
 
+// Whether the copy is as long as its source. A platform can take a read
+// that fails midway (a bad sector, a disk pulled out) for the end of the
+// file and report a copy cut there as done.
+bool IsWhole(const char* copy, const char* source)
+{
+    std::uint64_t copied = 0;
+    std::uint64_t original = 0;
+    return MeasureFile(copy, &copied, nullptr) && MeasureFile(source, &original, nullptr) && copied == original;
+}
+
 void CopyPlain(const char* source, const char* destination, TempBeside& temp)
 {
     // The reserved temporary file exists, empty: the copy overwrites it.
-    if (!temp.Reserve() || !CopyFileA(source, temp.Path(), FALSE))
+    if (!temp.Reserve() || !CopyFileA(source, temp.Path(), FALSE) || !IsWhole(temp.Path(), source))
         throw ExceptFileCopy(source, destination);
     // A file from a write-protected medium comes over read-only.
     SetFileAttributesA(temp.Path(), FILE_ATTRIBUTE_NORMAL);

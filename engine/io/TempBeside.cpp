@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/Format.h"
 #include "common/Platform.h"
 #include "engine/io/RestartDelete.h"
 #include "engine/io/WindowsVersion.h"
@@ -34,6 +35,66 @@ void DeleteOurs(const char* path)
         DeleteAtRestart(path);
 }
 
+// GetTempFileNameA refuses a folder longer than this (MAX_PATH - 14); in a
+// folder it takes, its name always fits the path limit.
+constexpr std::size_t TempFileNameFolderLimit = MAX_PATH - 14;
+
+// How many names of our own are tried before giving up.
+constexpr unsigned OwnNameTries = 256;
+
+// In a folder too long for GetTempFileNameA: a name of our own, created
+// empty and exclusively as that call creates its names, in the room the
+// folder leaves for a name. The form shrinks with the room: the prefix, up
+// to four hexadecimal digits and ".TMP"; the prefix and four digits; digits
+// alone, down to one. A name already there (a file or a folder) is passed
+// over for the next one; any other failure ends the search.
+bool ReserveOwnName(const char* directory, const char* prefix, char* path)
+{
+    path[0] = '\0';
+    const std::size_t length = std::strlen(directory);
+    const std::size_t used = length + (length > 0 && directory[length - 1] == '\\' ? 0 : 1);
+    if (used >= PathSize - 1)
+        return false;
+    const std::size_t room = PathSize - 1 - used;
+    const std::size_t prefixLength = std::strlen(prefix);
+    const char* const tail = room >= prefixLength + 4 + 4 ? ".TMP" : "";
+    const char* const lead = room >= prefixLength + 4 ? prefix : "";
+    std::size_t digits = room - std::strlen(lead) - std::strlen(tail);
+    if (digits > 4)
+        digits = 4;
+    const unsigned names = 1u << (4 * digits);
+    for (unsigned number = 0; number < names && number < OwnNameTries; ++number) {
+        char name[16];
+        if (!FormatText(name, sizeof name, "%s%X%s", lead, number, tail) || !JoinFits(directory, name))
+            break;
+        JoinPath(path, directory, name);
+        const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED)
+            break;
+    }
+    path[0] = '\0';
+    return false;
+}
+
+// A unique name in directory, the file created empty: GetTempFileNameA's
+// (prefix, hexadecimal number, ".TMP") where the folder is short enough
+// for it, else one of our own that fits beside the installed file.
+bool ReserveName(const char* directory, const char* prefix, char* path)
+{
+    if (std::strlen(directory) > TempFileNameFolderLimit)
+        return ReserveOwnName(directory, prefix, path);
+    if (GetTempFileNameA(directory, prefix, 0, path) == 0) {
+        path[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
 bool IsFolder(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -47,7 +108,7 @@ bool ReplaceByMoves(const char* temp, const char* destination)
     char directory[PathSize];
     DirectoryOf(directory, destination);
     char aside[PathSize];
-    if (GetTempFileNameA(directory, "zuo", 0, aside) == 0)
+    if (!ReserveName(directory, "zuo", aside))
         return false;
     DeleteFileA(aside);
     if (!MoveFileA(destination, aside)) {
@@ -84,11 +145,7 @@ bool TempBeside::Reserve()
 {
     char directory[PathSize];
     DirectoryOf(directory, destination);
-    if (GetTempFileNameA(directory, "zu", 0, path) == 0) {
-        path[0] = '\0';
-        return false;
-    }
-    return true;
+    return ReserveName(directory, "zu", path);
 }
 
 bool TempBeside::DestinationIsFolder() const { return IsFolder(GetFileAttributesA(destination)); }

@@ -20,8 +20,10 @@ public:
     TempBeside(const TempBeside&) = delete;
     TempBeside& operator=(const TempBeside&) = delete;
 
-    // Reserves a unique name in the destination's directory (the platform
-    // creates it empty). False when none can be had.
+    // Reserves a unique name in the destination's directory, created empty:
+    // GetTempFileNameA's, or in a folder too long for that call (more than
+    // MAX_PATH - 14 bytes) a shorter one of our own that fits the path
+    // limit beside the destination. False when none can be had.
     bool Reserve();
     // The temporary file's path; empty before Reserve.
     const char* Path() const { return path; }

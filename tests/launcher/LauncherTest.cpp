@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "launcher/Launcher.h"
 #include "standin/control.h"
+#include "standin/copy_control.h"
 #include "standin/system_control.h"
 #include "standin/ui_control.h"
 #include "standin/ui_modeless_control.h"
@@ -21,6 +22,8 @@ namespace {
 const char Caption[] = "ZEMA 업데이트";
 const std::string EngineBytes = std::string("MZ engine \0\x01\x02", 13);
 const char NameTooLong[] = "파일 이름이나 확장명이 너무 깁니다.\r\n";
+const char ReadFault[] = "지정된 장치에서 읽을 수 없습니다.\r\n";
+const char DiskFull[] = "디스크 공간이 부족합니다.\r\n";
 
 class Launcher : public ::testing::Test {
 protected:
@@ -195,6 +198,20 @@ TEST_F(Launcher, Failures)
              standin::SetTempPath(temp + "\\");
          },
          std::string("ZEMA 업데이트 본체를 복사하는데 실패했습니다.\n") + NameTooLong, Case::DialogOpen, false, false},
+        // The platform's copy takes a read that fails midway for the end of
+        // the file and reports the cut copy as done: the failure of a read.
+        {"the copy cut one byte short",
+         [](TestFolder&) { standin::CutCopies("Brevant.bin", EngineBytes.size() - 1); },
+         std::string("ZEMA 업데이트 본체를 복사하는데 실패했습니다.\n") + ReadFault, Case::DialogOpen, false, false},
+        {"the temp directory full midway",
+         [](TestFolder&) { standin::CutCopies("Brevant.bin", 5, ERROR_DISK_FULL); },
+         std::string("ZEMA 업데이트 본체를 복사하는데 실패했습니다.\n") + DiskFull, Case::DialogOpen, false, false},
+        {"the copy cannot be measured",
+         [](TestFolder&) { standin::FailCall({"GetFileSize", 1, false, "", ERROR_ACCESS_DENIED}); },
+         "ZEMA 업데이트 본체를 복사하는데 실패했습니다.\n액세스가 거부되었습니다.\r\n", Case::DialogOpen, false, false},
+        {"the engine on the medium cannot be measured",
+         [](TestFolder&) { standin::FailCall({"GetFileSize", 1, false, "A:\\", ERROR_READ_FAULT}); },
+         std::string("ZEMA 업데이트 본체를 복사하는데 실패했습니다.\n") + ReadFault, Case::DialogOpen, false, false},
         {"start fails", [](TestFolder&) { standin::SetWinExecResult(2); },
          "ZEMA 업데이트 본체 기동시키는데 실패했습니다.", Case::DialogDestroyed, true, true},
         {"start answers 31", [](TestFolder&) { standin::SetWinExecResult(31); },
@@ -208,6 +225,8 @@ TEST_F(Launcher, Failures)
         fresh.MakeDirectory("C:\\TEMP");
         standin::SetModuleFileName("A:\\Corvell.exe");
         standin::SetSystemText(ERROR_FILENAME_EXCED_RANGE, NameTooLong);
+        standin::SetSystemText(ERROR_READ_FAULT, ReadFault);
+        standin::SetSystemText(ERROR_DISK_FULL, DiskFull);
         c.arrange(fresh);
 
         EXPECT_EQ(Run(), 0);
@@ -229,6 +248,95 @@ TEST_F(Launcher, Failures)
         EXPECT_EQ(fresh.Exists("C:\\TEMP\\Brevant.bin"), c.copied);
         EXPECT_EQ(!standin::StartedPrograms().empty(), c.started);
     }
+}
+
+// What a failed copy leaves in the temp directory is deleted, and only that:
+// a copy left there by an earlier run that the failed copy never wrote
+// stays as it was (an engine may still run from it).
+TEST_F(Launcher, AFailedCopyDeletesWhatItLeftAndNothingElse)
+{
+    const std::uint64_t engineTime = Ticks(1998, 1, 1);
+    const std::string cut = EngineBytes.substr(0, EngineBytes.size() - 1);
+    const struct Case {
+        const char* name;
+        std::string earlier; // the copy an earlier run left ("": none)
+        std::uint64_t earlierTime;
+        std::function<void()> arrange;
+        DWORD hold; // access of a handle that holds the earlier copy open (0: none)
+        bool kept;
+    } cases[] = {
+        {"cut short, nothing there before", "", 0, [cut] { standin::CutCopies("Brevant.bin", cut.size()); }, 0,
+         false},
+        {"cut short over an earlier copy", "left by an earlier run", Ticks(1997, 1, 1),
+         [cut] { standin::CutCopies("Brevant.bin", cut.size()); }, 0, false},
+        // Written over, the earlier copy is gone even where the cut copy
+        // looks just like it.
+        {"cut short over an earlier copy of the same size and time", cut, engineTime,
+         [cut] { standin::CutCopies("Brevant.bin", cut.size()); }, 0, false},
+        {"the temp directory full midway, nothing there before", "", 0,
+         [] { standin::CutCopies("Brevant.bin", 5, ERROR_DISK_FULL); }, 0, false},
+        // The failed copy leaves as many bytes as the earlier copy held: its
+        // time tells them apart.
+        {"the temp directory full midway over an earlier copy", EngineBytes.substr(0, 5), Ticks(1997, 1, 1),
+         [] { standin::CutCopies("Brevant.bin", 5, ERROR_DISK_FULL); }, 0, false},
+        {"failing before it writes", "left by an earlier run", Ticks(1997, 1, 1),
+         [] { standin::FailCall({"CopyFileA", 1, false, "", ERROR_ACCESS_DENIED}); }, 0, true},
+        // Taken for an earlier copy as it was when it could not be told.
+        {"an earlier copy that could not be measured before the copy failed", "left by an earlier run",
+         Ticks(1997, 1, 1),
+         [] {
+             standin::FailCall({"CreateFileA", 1, false, "C:\\TEMP\\Brevant.bin", ERROR_SHARING_VIOLATION});
+             standin::FailCall({"CopyFileA", 1, false, "", ERROR_SHARING_VIOLATION});
+         },
+         0, true},
+        {"an earlier copy held open, as an engine running from it holds it", "left by an earlier run",
+         Ticks(1997, 1, 1), [] {}, GENERIC_READ, true},
+        {"an earlier copy held so that it cannot be measured", "left by an earlier run", Ticks(1997, 1, 1), [] {},
+         GENERIC_READ | GENERIC_WRITE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder fresh;
+        fresh.Drive('A');
+        fresh.Write("A:\\Brevant.bin", EngineBytes);
+        fresh.SetWriteTime("A:\\Brevant.bin", engineTime);
+        fresh.MakeDirectory("C:\\TEMP");
+        standin::SetModuleFileName("A:\\Corvell.exe");
+        if (!c.earlier.empty()) {
+            fresh.Write("C:\\TEMP\\Brevant.bin", c.earlier);
+            fresh.SetWriteTime("C:\\TEMP\\Brevant.bin", c.earlierTime);
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.hold != 0)
+            held = CreateFileA("C:\\TEMP\\Brevant.bin", c.hold, c.hold == GENERIC_READ ? FILE_SHARE_READ : 0,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        c.arrange();
+
+        EXPECT_EQ(Run(), 0);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind("ZEMA 업데이트 본체를 복사하는데 실패했습니다.\n", 0), 0u);
+        EXPECT_TRUE(standin::StartedPrograms().empty());
+        EXPECT_EQ(fresh.Exists("C:\\TEMP\\Brevant.bin"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(fresh.Read("C:\\TEMP\\Brevant.bin"), c.earlier);
+            EXPECT_EQ(fresh.WriteTime("C:\\TEMP\\Brevant.bin"), c.earlierTime);
+        }
+        EXPECT_EQ(fresh.Listing("C:\\TEMP"), c.kept ? "Brevant.bin" : "");
+    }
+}
+
+TEST_F(Launcher, AnEmptyEngineFileIsCopiedWhole)
+{
+    // As long as its source: started, as a copy of any length is.
+    folder.Write("A:\\Brevant.bin", "");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(folder.Exists("C:\\TEMP\\Brevant.bin"));
+    EXPECT_EQ(folder.Read("C:\\TEMP\\Brevant.bin"), "");
+    EXPECT_EQ(Started(), "\"C:\\TEMP\\Brevant.bin\" A:\\Brevant.bin");
 }
 
 TEST_F(Launcher, StartAnswering32Succeeds)

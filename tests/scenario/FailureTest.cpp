@@ -10,6 +10,7 @@
 
 #include "common/Platform.h"
 #include "standin/control.h"
+#include "standin/copy_control.h"
 
 namespace {
 
@@ -129,6 +130,44 @@ TEST_F(Failure, BeforeTheJoinLeavesEveryPartGathered)
     Prepare(c, "MOVIE.AVI");
     Run();
     Check(c, "MOVIE.AVI", "installed");
+}
+
+TEST_F(Failure, ACopyCutShortIsTheCopysError)
+{
+    // The platform's copy takes a read that fails midway for the end of the
+    // file and reports the cut copy as done: a plain file, and a plain part
+    // of a split file, whose part 3 is then neither fetched nor joined.
+    const struct {
+        const char* entry;
+        const char* cut; // the source whose copy is cut one byte short
+        const char* box;
+        const char* tempFiles;
+    } entries[] = {
+        {"2:MAIN.EXE", "A:\\MAIN.EXE",
+         u8"box 0x10 'A:\\MAIN.EXE' 파일을\\n 'C:\\GAME\\MAIN.EXE' 파일에 복사할 수 없습니다. = 1", ""},
+        {"1+2+3:MOVIE.AVI>MOVIE.AVI", "A:\\MOVIE.AVI2",
+         u8"box 0x10 'A:\\MOVIE.AVI2' 파일을\\n 'C:\\TEMP\\MOVIE.AVI2' 파일에 복사할 수 없습니다. = 1", "MOVIE.AVI1"},
+    };
+    for (const bool nt : {true, false}) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(e.entry) + (nt ? " on NT" : " on the 95 family"));
+            const Case c{e.entry, nt, {}, e.box, e.tempFiles};
+            for (const char* directory : {"C:\\GAME", "C:\\TEMP"})
+                std::filesystem::remove_all(standin::HostPath(directory));
+            Fresh();
+            folder.MakeDirectory("C:\\TEMP");
+            Medium3(e.entry);
+            Medium("MAIN.EXE", "new main", Ticks(1998, 1, 1));
+            Medium("MOVIE.AVI1", "one ", Ticks(1998, 1, 1));
+            Medium("MOVIE.AVI2", "two ", Ticks(1998, 1, 1));
+            Medium("MOVIE.AVI3", "three", Ticks(1998, 1, 1));
+            const std::string installed = e.entry[1] == ':' ? "MAIN.EXE" : "MOVIE.AVI";
+            Prepare(c, installed);
+            standin::CutCopies(e.cut, folder.Read(e.cut).size() - 1);
+            Run();
+            Check(c, installed, "installed");
+        }
+    }
 }
 
 TEST_F(Failure, AnInstallNameThatIsAFolderIsRefusedOnBothFamilies)

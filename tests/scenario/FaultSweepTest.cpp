@@ -206,6 +206,8 @@ std::vector<Prescribed> PrescribeAll(const std::vector<Call>& log)
             set(Kind::Done, what + "the system (fails as the 95 family)");
         else if (fn == "CloseHandle" && afterReservation)
             set(Kind::Done, what + "reserving a temporary name (a close inside the platform)");
+        else if (fn == "CloseHandle" && previous == "GetFileSize")
+            set(Kind::Done, what + "closing a file whose size was taken (not looked at)");
         else if (fn == "GetFileAttributesA" && previous == "GetVersionExA")
             set(destinationExisted ? Kind::Error : Kind::Done, what + "does the installed file exist (95 family)",
                 destination);

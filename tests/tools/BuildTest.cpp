@@ -2,6 +2,7 @@
 // medium, and media built from a manifest, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -877,6 +878,22 @@ TEST_F(BuildProject, PackingThatGrowsAFileIsSaid)
                                   " bytes; 'auto' would copy it as it is\n" + root +
                                   "/m.txt:6: warning: new/noise does not pack: packed, it grows from 40,000 to " + grown +
                                   " bytes, and its medium name SETUP.EX_ ends in '_', so it must be packed\n");
+}
+
+TEST_F(BuildProject, AnInstallNameTooLongForTheUsualFolderIsSaid)
+{
+    // With "Sample Title", C:\Program Files (x86)\Sample Title takes 35 of
+    // the 258 bytes left beside a name and its backslash.
+    Write("new/a", "a");
+    const std::string at(219, 'A'), over(220, 'B');
+    Build("no new/a > " + at + ".TXT\nno new/a > A.TXT\n");
+    EXPECT_EQ(warnings.str(), "");
+    Build("no new/a > A.TXT\nno new/a > " + over + ".TXT\nno new/a > " + at + ".TXT\n", "over");
+    EXPECT_EQ(warnings.str().find(root + "/m.txt:4: warning: " + over + ".TXT (224 bytes) leaves 34 bytes of the engine's 259-byte paths"),
+              0u)
+        << warnings.str();
+    const std::string said = warnings.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said; // once, at the longest
 }
 
 TEST_F(BuildProject, WhatTheManifestReaderSaysIsShown)

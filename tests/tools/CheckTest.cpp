@@ -142,8 +142,8 @@ TEST_F(Check, ReportsTheEngineErrorAsJson)
         std::string infoFile; // "(a folder)": Corvell.fix is a folder, so the engine cannot open it
         const char* expected;
     } cases[] = {
-        {"an unknown key", {}, "APPNAME=T\nVERSION=2\n", u8R"({"error": "정보 파일이 이상합니다."})"},
-        {"a bad disk number", {}, "1:A\nA.TXT\n", u8R"({"error": "부정한 디스크 번호입니다."})"},
+        {"an unknown key", {}, "APPNAME=T\nVERSION=2\n", u8R"({"error": "정보 파일이 이상합니다.", "line": 2})"},
+        {"a bad disk number", {}, "1:A\nA.TXT\n", u8R"({"error": "부정한 디스크 번호입니다.", "line": 2})"},
         {"an info file that cannot be read", {}, "(a folder)", u8R"({"error": "'A:\\Corvell.fix' 파일을 열 수 없습니다."})"},
         {"a path that does not fit", {"--install-dir", "C:\\" + std::string(300, 'x')}, "1:A\n", nullptr},
     };
@@ -168,6 +168,27 @@ TEST_F(Check, ReportsTheEngineErrorAsJson)
         const ToolRun plain = RunTool(args);
         EXPECT_EQ(1, plain.status);
         EXPECT_EQ("", plain.out);
+    }
+}
+
+TEST_F(Check, NamesEveryLineWhoseNameTheEngineRefuses)
+{
+    const ToolRun run = RunTool({"check", "--json", Medium("APPNAME=T\n1:A\n1:A>..\\X\n1:A>B\n1:NUL>B\n1+1:A/../B>C\n")});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(Compact(u8R"json({"error": "'..\\X' 파일 이름이 부정합니다.", "line": 3, "refusedNames": [
+        {"line": 3, "name": "..\\X", "medium": false, "error": "'..\\X' 파일 이름이 부정합니다.", "why": "the install name has a '.' or '..' part"},
+        {"line": 5, "name": "NUL", "medium": true, "error": "'NUL' 파일 이름이 부정합니다.", "why": "the medium name names a device ('NUL')"},
+        {"line": 6, "name": "A/../B", "medium": true, "error": "'A/../B' 파일 이름이 부정합니다.",
+         "why": "the medium name holds '/', which Windows reads as a folder separator"}]})json"),
+              Compact(run.out));
+    EXPECT_EQ(1, RunTool({"check", folder.Root() + "/media"}).status);
+
+    // Near misses: names in their folders.
+    for (const char* line : {"1:NULL>COM0", "1:..A>A..", "1:CONX.TXT>XCON", "1:COM10>LPT", "1:SOUND\\VOICE.DAT", "1:.A>A.B.C"}) {
+        SCOPED_TRACE(line);
+        const ToolRun good = RunTool({"check", "--json", Medium(std::string("APPNAME=T\n") + line + "\n")});
+        EXPECT_EQ(0, good.status) << good.out;
+        EXPECT_EQ(std::string::npos, good.out.find("\"error\"")) << good.out;
     }
 }
 

@@ -97,6 +97,15 @@ TEST(DiskNote, AValueOutOfRangeIsRefusedNamingItsLine)
         {note("224") + "time-zone=\n", "5: the time zone '' is not the name of one"},
         {note("224") + "time-zone=Asia/Seoul KST\n", "5: the time zone 'Asia/Seoul KST' is not the name of one"},
         {"data-bytes=4096\ncluster-bytes=512\n", " the note of the disks gives no root-entries"},
+        {note(""), "3: root-entries is '', which is not 4 to 65536"},
+        {note("224", "2048 "), ""}, // blanks around a value go
+        {note("224", "20 48"), "2: data-bytes is '20 48', which is not"},
+        {"data-bytes=4096\nroot-entries\ncluster-bytes=512\n", "2: not a line of update-media's note of the disks"}, // a key without '='
+        {"data-bytes=262144\nroot-entries=16\ncluster-bytes=65536\n", ""},
+        {"data-bytes=266240\nroot-entries=16\ncluster-bytes=66048\n", "3: cluster-bytes is '66048', which is not 512 to 65536"},
+        {note("224") + "time-zone=Asia/\xEC\x84\x9C\xEC\x9A\xB8\n", "5: the time zone 'Asia/"}, // 서울: not ASCII
+        {note("224") + "time-zone=UTC\ntime-zone=UTC\n", "6: time-zone is given twice (also on line 5)"},
+        {"format=720K\n" + note("224") + "format=720K\n", "6: format is given twice (also on line 1)"},
     };
     for (const NoteCase& c : cases) {
         DiskGeometry geometry;

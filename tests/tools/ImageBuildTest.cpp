@@ -263,6 +263,61 @@ TEST(OutputFolder, WrittenAsideAndPutInPlaceOnlyWhenCommitted)
     EXPECT_EQ(entries, 2u) << "empty and a: no work folder is left";
 }
 
+// Two builds into one folder: the first to put its output in place wins;
+// the other finds the folder no longer as it found it, refuses, and leaves
+// the first one's output whole. Another build's work folder inside is not
+// output; anything else is.
+TEST(OutputFolder, TwoBuildsIntoOneFolderLeaveTheFirstOnesOutputWhole)
+{
+    ScratchFolder parent;
+    const std::string empty = parent.Path() + "/empty", missing = parent.Path() + "/a/out";
+    fs::create_directory(empty);
+    for (const std::string& out : {empty, missing}) {
+        {
+            OutputFolder first(out), second(out);
+            std::ofstream(first.Path() + "/disk1.img") << "first";
+            std::ofstream(second.Path() + "/disk1.img") << "second";
+            std::ofstream(second.Path() + "/disk2.img") << "second";
+            first.Commit();
+            try {
+                second.Commit();
+                ADD_FAILURE() << out << ": the second build's output was put in place too";
+            } catch (const MediaError& error) {
+                EXPECT_NE(std::string(error.message).find("the output folder changed while this build ran"),
+                          std::string::npos)
+                    << error.message;
+            }
+        } // the second build's work folder goes
+        EXPECT_EQ(Files(out), (std::map<std::string, std::string>{{"disk1.img", "first"}})) << out;
+    }
+    // The near misses, into an empty folder: another build's work folder in
+    // it (a folder named as one) is no output; a file or a folder of any
+    // other name is.
+    const std::pair<std::string, bool> found[] = {
+        {"update-media-12345/", true}, {"update-media-12345", false}, {"update-media-/", false},
+        {"update-media-12x/", false},  {"disk1.img", false},          {"notes/", false},
+    };
+    for (const auto& [name, placed] : found) {
+        const std::string out = parent.Path() + "/near";
+        fs::remove_all(out);
+        fs::create_directory(out);
+        OutputFolder output(out);
+        std::ofstream(output.Path() + "/disk1.img") << "mine";
+        if (name.back() == '/')
+            fs::create_directory(out + "/" + name.substr(0, name.size() - 1));
+        else
+            std::ofstream(out + "/" + name) << "theirs";
+        bool committed = true;
+        try {
+            output.Commit();
+        } catch (const MediaError&) {
+            committed = false;
+        }
+        EXPECT_EQ(committed, placed) << name;
+        EXPECT_EQ(fs::exists(out + "/disk1.img") && ReadAll(out + "/disk1.img") == "mine", placed) << name;
+    }
+}
+
 TEST_F(ImageProject, TheSameInputGivesTheSameImagesWhateverTheMakersSettings)
 {
     // Long names (mixed case, an apostrophe, many alike) that the maker's own

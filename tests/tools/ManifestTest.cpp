@@ -139,6 +139,40 @@ TEST(Manifest, ErrorsNameTheFileAndLine)
         EXPECT_NE(ErrorOf(c.text).find(c.expected), std::string::npos) << c.text << "\n gave: " << ErrorOf(c.text);
 }
 
+// Every name the engine refuses is refused for what build writes (install
+// names, medium names, folders), by the engine's own rule where the
+// manifest's says nothing; the near misses pass.
+TEST(Manifest, NamesTheEngineRefusesAreRefused)
+{
+    const struct {
+        std::string name; // code page 949
+        bool good;
+    } cases[] = {
+        {"..\\X", false}, {"A\\..\\B", false}, {".\\X", false}, {"..", false}, {"A\\\\B", false}, {"A\\", false},
+        {"\\X", false}, {"/X", false}, {"A/B", false}, {"C:X", false}, {"X:stream", false}, {"NUL", false},
+        {"nul.txt", false}, {"NUL .TXT", false}, {"COM1.TXT", false}, {"LPT9", false}, {"CLOCK$", false},
+        {"AUX.", false}, {"SOUND\\CON", false}, {". .", false},
+        {"\x81:X", false}, {"\x81/CON", false}, // a lead byte before ':' or '/': only the engine's rule sees it
+        {"..A", true}, {".A", true}, {"A.B.C", true}, {"NULL", true}, {"NUL2", true}, {"COM0", true}, {"COM10", true},
+        {"LPT", true}, {"CONX.TXT", true}, {"XCON", true}, {"CON X.TXT", true}, {"CLOCK", true},
+        {"SOUND\\VOICE.DAT", true}, {"MY FILE.TXT", true}, {"\xC7\xD1\xB1\xDB.DAT", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameProblem(c.name).empty(), c.good) << c.name << ": " << NameProblem(c.name);
+    EXPECT_EQ(NameProblem("\x81:X"), "could leave its folder or name a device, which the engine refuses");
+
+    // In file lines: the install name, the medium name, a folder line's folder.
+    const std::pair<const char*, const char*> refused[] = {
+        {"auto x > NUL .TXT\n", "m.txt:3: the install name 'NUL .TXT' names a device"},
+        {"auto x > A.DAT > SUB\\COM9\n", "m.txt:3: the medium name 'SUB\\COM9' names a device ('COM9')"},
+        {"auto x/ > ..\\UP\n", "m.txt:3: the install folder '..\\UP' has a '.' or '..' part"},
+    };
+    for (const auto& [line, expected] : refused)
+        EXPECT_NE(ErrorOf(std::string(Header) + line).find(expected), std::string::npos) << ErrorOf(std::string(Header) + line);
+    for (const char* line : {"auto x > NULL.TXT\n", "auto x > A.DAT > SUB\\COM10\n"})
+        EXPECT_NO_THROW(ParseManifest(std::string(Header) + line, "m.txt", "")) << line;
+}
+
 // The near misses of a file where another line needs a folder: names that
 // only begin like a folder, or are a folder elsewhere, are all right.
 TEST(Manifest, AFileBesideAFolderThatOnlyBeginsLikeIt)

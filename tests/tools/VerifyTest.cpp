@@ -146,6 +146,64 @@ TEST_F(MediaSet, ProblemsNameTheInfoFilesLine)
     }
 }
 
+// Names the engine refuses, each an error of its own line that names it;
+// their near misses pass.
+TEST_F(MediaSet, NamesTheEngineRefusesAreErrorsOfTheirLines)
+{
+    const struct {
+        std::string line;   // code page 949; the medium holds A.DAT
+        std::string name;   // as verify names it (UTF-8)
+        std::string why;    // what it says of the name
+    } refused[] = {
+        {"1:A.DAT>..\\..\\WINDOWS\\WIN.INI", "..\\..\\WINDOWS\\WIN.INI", "the install name has a '.' or '..' part"},
+        {"1:A.DAT>../../WINDOWS/WIN.INI", "../../WINDOWS/WIN.INI", "the install name holds '/', which Windows reads as a folder separator"},
+        {"1:A.DAT>NUL", "NUL", "the install name names a device ('NUL')"},
+        {"1:A.DAT>COM1.TXT", "COM1.TXT", "the install name names a device ('COM1.TXT')"},
+        {"1:A.DAT>nul .txt", "nul .txt", "the install name names a device ('nul .txt')"},
+        {"1:A.DAT>SOUND\\CLOCK$", "SOUND\\CLOCK$", "the install name names a device ('CLOCK$')"},
+        {"1:A.DAT>X:stream", "X:stream", "the install name holds ':'"},
+        {"1:A.DAT>\\ROOT.TXT", "\\ROOT.TXT", "the install name must be relative"},
+        {"1:A.DAT>A\\\\B", "A\\\\B", "the install name has an empty folder part"},
+        {"1:A.DAT>. .\\B", ". .\\B", "the install name has a part that ends in a dot or a blank"},
+        {"1:A.DAT>\x81:X", "\xEF\xBF\xBD:X", "the install name could leave its folder or name a device"}, // a lead byte before ':'
+        {"1:..\\A.DAT>A.DAT", "..\\A.DAT", "the medium name has a '.' or '..' part"},
+        {"1:AUX.DAT>A.DAT", "AUX.DAT", "the medium name names a device ('AUX.DAT')"},
+        {"1+1:..\\DOCS\\REPORT>JOINED.DAT", "..\\DOCS\\REPORT", "the medium name has a '.' or '..' part"},
+    };
+    std::string lines;
+    for (const auto& c : refused)
+        lines += c.line + "\r\n1:A.DAT>OK.DAT\r\n"; // a good line between, so each is at its own line
+    Medium(lines);
+    Write("set/disk1/A.DAT", "a");
+    VerifyResult result = Verify();
+    EXPECT_EQ(result.errors, static_cast<int>(std::size(refused))) << problems.str();
+    int line = 4;
+    for (const auto& c : refused) {
+        const std::string said = "Corvell.fix:" + std::to_string(line) + ": error: '" + c.name + u8"' 파일 이름이 부정합니다. (" + c.why;
+        EXPECT_TRUE(Said(said)) << said << "\n gave: " << problems.str();
+        line += 2;
+    }
+    EXPECT_TRUE(Said("the set would not apply")) << problems.str();
+
+    // The near misses: names of files in their folders.
+    const std::string nearMisses[] = {"..A", "A..", ".A", "A.B.C", "NULL", "NUL2", "COM0", "COM10", "LPT", "CONX.TXT",
+                                      "XCON", "CON X.TXT", "CLOCK", "SOUND\\VOICE.DAT", "MY FILE.TXT", "한글.DAT"};
+    fs::remove_all(root + "/set");
+    lines.clear();
+    for (const std::string& name : nearMisses)
+        lines += "1:" + name + ">" + name + "\r\n";
+    Medium(lines);
+    for (const std::string& name : nearMisses) {
+        std::string host = name == "한글.DAT" ? u8"한글.DAT" : name;
+        for (char& c : host)
+            c = c == '\\' ? '/' : c;
+        Write("set/disk1/" + host, "a");
+    }
+    result = Verify();
+    EXPECT_EQ(result.errors, 0) << problems.str();
+    EXPECT_NE(out.str().find("the set would apply"), std::string::npos) << out.str();
+}
+
 // A line that the engine reads as three pieces is said once, at its line.
 TEST_F(MediaSet, ALongLineIsSaidOnce)
 {
@@ -477,6 +535,26 @@ TEST_F(MediaSet, KoreanNamesComeOffAnImageAlikeInEveryLocale)
         EXPECT_EQ(output.find("not used"), std::string::npos) << output;
         EXPECT_EQ(RunTool("check " + image, &output, locale), 0) << output;
         EXPECT_NE(output.find(u8"source   가나.TXT"), std::string::npos) << output;
+    }
+}
+
+TEST_F(MediaSet, AnInstallNameTooLongForTheUsualFolderIsAWarning)
+{
+    // APPNAME "Title": C:\Program Files (x86)\Title takes 28 of the 258
+    // bytes left beside a name and its backslash.
+    for (const std::size_t length : {229u, 230u, 231u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'A') + ".DAT";
+        fs::remove_all(root + "/set");
+        Medium("1:B.DAT\r\n1:" + name + "\r\n");
+        Write("set/disk1/B.DAT", "b");
+        Write("set/disk1/" + name, "a");
+        const VerifyResult result = Verify();
+        EXPECT_EQ(result.errors, 0) << problems.str();
+        EXPECT_EQ(result.warnings, length > 230 ? 1 : 0) << problems.str();
+        if (length > 230) {
+            EXPECT_TRUE(Said("Corvell.fix:5: warning: " + name + " (231 bytes) leaves 27 bytes")) << problems.str();
+        }
     }
 }
 

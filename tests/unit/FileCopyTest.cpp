@@ -8,11 +8,13 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "common/Platform.h"
 #include "engine/io/File.h"
 #include "engine/io/FileCopy.h"
 #include "engine/io/TempBeside.h"
+#include "standin/copy_control.h"
 #include "standin/lz_control.h"
 #include "standin/system_control.h"
 #include "tests/support/TestFolder.h"
@@ -226,6 +228,56 @@ TEST_F(FileCopyTest, ADestinationFolderThatIsMissingFailsBeforeAnythingIsWritten
     EXPECT_EQ(0, standin::OpenHandles());
 }
 
+TEST_F(FileCopyTest, APackedSourceHeldOpenElsewhereIsNotExpanded)
+{
+    // While it expands, the packed file is held without sharing, as the
+    // platform's LZ open held it. An open without sharing fails while any
+    // other handle reads or writes the file, whatever that handle shares:
+    // the copy fails as the packed file's open, naming it, and the installed
+    // file stays as it was.
+    const struct {
+        DWORD access, share; // of the other handle
+    } holds[] = {
+        {GENERIC_READ, FILE_SHARE_READ},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {GENERIC_READ, 0},
+        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(testing::Message() << std::hex << hold.access << " shared " << hold.share);
+        const Snapshot before = Take();
+        const HANDLE other = CreateFileA(kPacked, hold.access, hold.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, other);
+        EXPECT_EQ(OpenFailed(kPacked), Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+        ExpectSame(before);
+        EXPECT_EQ(1, standin::OpenHandles()); // the other handle only
+        EXPECT_EQ(0, standin::OpenLzHandles());
+        CloseHandle(other);
+    }
+
+    // A handle that only asks about the file (no data access) takes no part
+    // in sharing; nor does a reader that shares reading hold back a plain
+    // copy, whose source is read shared.
+    const HANDLE asking = CreateFileA(kPacked, 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, asking);
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    EXPECT_EQ(kNewContents, folder.Read(kInstalled));
+    CloseHandle(asking);
+    folder.Write("A:\\GAME.EXE", "the new game, not packed");
+    const HANDLE reader = CreateFileA("A:\\GAME.EXE", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ("", Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
+    EXPECT_EQ("the new game, not packed", folder.Read(kInstalled));
+    CloseHandle(reader);
+
+    // Once the other handle is gone, the packed file expands.
+    folder.Write(kInstalled, "the old game");
+    EXPECT_EQ("", Raised([] { CopyFileExpanded(kPacked, kInstalled); }));
+    EXPECT_EQ(kNewContents, folder.Read(kInstalled));
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
 TEST(FileCopy, EveryFailureBeforeThePutInPlaceLeavesTheInstalledFileAsItWas)
 {
     // Calls in order; "zu" names the temporary file beside the installed one.
@@ -276,9 +328,8 @@ TEST(FileCopy, PackedFilesTakePathsAsLongAsAnyFile)
 {
     // The LZ library's own opening call holds names of up to 127 bytes; a
     // packed file opened by its full path is expanded from and into paths
-    // up to the limit of 259 bytes, as a plain file is. (The installed
-    // file's folder is at most 246 bytes, the platform's limit for a folder
-    // that gets a temporary file: its name makes up the rest.)
+    // up to the limit of 259 bytes, as a plain file is. (Folders deeper
+    // than these, with shorter names in them, are in TempBesideTest.)
     const struct Case {
         std::size_t source, destination; // bytes of each path (0: a short one)
     } cases[] = {{127, 0}, {128, 0}, {259, 0}, {0, 127}, {0, 128}, {0, 259}, {259, 259}};
@@ -455,6 +506,61 @@ TEST_F(FileCopyTest, EveryFailureOfAPlainCopyLeavesTheInstalledFileAsItWas)
     const standin::Fault faults[] = {Failing("GetTempFileNameA"), Failing("CopyFileA"), Failing("MoveFileExA")};
     for (const standin::Fault& fault : faults) {
         SCOPED_TRACE(fault.function);
+        const Snapshot before = Take();
+        standin::FailCall(fault);
+        EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
+        standin::ClearFaults();
+        ExpectSame(before);
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+}
+
+TEST(FileCopy, APlainCopyIsPutInPlaceOnlyWhenAsLongAsItsSource)
+{
+    // The platform's copy takes a read that fails midway for the end of the
+    // file and reports the cut copy as done.
+    const struct Case {
+        const char* what;
+        std::uint64_t size; // of the source
+        std::uint64_t cut;  // the bytes the copy gets
+        bool whole;
+    } cases[] = {
+        {"one byte short", 10, 9, false},
+        {"nothing copied", 10, 0, false},
+        {"as long as its source", 10, 10, true},
+        {"an empty file", 0, 0, true},
+        {"short by 4 GB: the same low word", 0x100000005ull, 5, false}, // sparse on the host
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation s;
+        s.folder.Write("A:\\GAME.EXE", std::string("0123456789").substr(0, std::min<std::uint64_t>(c.size, 10)));
+        ASSERT_EQ(0, ::truncate(standin::HostPath("A:\\GAME.EXE").c_str(), static_cast<off_t>(c.size)));
+        const Snapshot before = s.Take();
+        standin::CutCopies("GAME.EXE", c.cut);
+        const std::string raised = Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); });
+        if (c.whole) {
+            EXPECT_EQ("", raised);
+            EXPECT_EQ(s.folder.Read("A:\\GAME.EXE"), s.folder.Read(kInstalled));
+            EXPECT_EQ("GAME.EXE", s.folder.Listing("C:\\App"));
+        } else {
+            EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), raised);
+            s.ExpectSame(before); // no temporary file beside it either
+        }
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+}
+
+TEST_F(FileCopyTest, MeasuringEitherFileFailsThePlainCopy)
+{
+    // The copy's measure comes after the reservation's own CreateFileA.
+    folder.Write("A:\\GAME.EXE", "the new game");
+    const standin::Fault faults[] = {
+        Failing("CreateFileA", 2, "\\zu"), Failing("GetFileSize", 1, "\\zu"),
+        Failing("CreateFileA", 1, "A:\\GAME.EXE"), Failing("GetFileSize", 1, "A:\\GAME.EXE"),
+    };
+    for (const standin::Fault& fault : faults) {
+        SCOPED_TRACE(fault.function + " " + fault.pathContains);
         const Snapshot before = Take();
         standin::FailCall(fault);
         EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));

@@ -53,4 +53,23 @@ TEST(FormatText, CutsBeforeACharacterThatDoesNotFitWhole)
     }
 }
 
+TEST(FormatText, EveryLeadByteAtTheCutGoesWithItsCharacter)
+{
+    // "ab", one byte, then A1: cut after the third byte, the byte there is
+    // kept unless it starts a two-byte character (0x81 to 0xFE). With room
+    // for the whole character, it is kept whole.
+    for (int byte = 0x01; byte <= 0xFF; ++byte) {
+        const bool lead = byte >= 0x81 && byte <= 0xFE;
+        const std::string text = std::string("ab") + static_cast<char>(byte) + "\xA1";
+        SCOPED_TRACE(Hex(text));
+        char out[8];
+        std::memset(out, 'Z', sizeof out);
+        EXPECT_FALSE(FormatText(out, 4, "%s", text.c_str()));
+        EXPECT_EQ(lead ? "ab" : text.substr(0, 3), std::string(out));
+        EXPECT_EQ('Z', out[4]);
+        EXPECT_TRUE(FormatText(out, 5, "%s", text.c_str()));
+        EXPECT_EQ(text, std::string(out));
+    }
+}
+
 } // namespace

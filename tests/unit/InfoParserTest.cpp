@@ -221,6 +221,64 @@ TEST_F(InfoParser, RefusesWhatItCannotRead)
     EXPECT_EQ(512, info->entryCount);
 }
 
+// Names on both sides of the rule that a name stays in its folder.
+struct NameCase {
+    std::string name;
+    bool stays;
+};
+
+TEST_F(InfoParser, RefusesNamesThatLeaveTheirFolder)
+{
+    const std::string hangul = "\xC7\xD1\xB1\xDB";   // two code page 949 characters
+    const std::string extended = "\x81\x41\x81\x61"; // two whose trail bytes are letters
+    const NameCase cases[] = {
+        // Climbing out, or not a name relative to its folder.
+        {"..\\X", false}, {"../X", false}, {"A\\..\\B", false}, {"A/../B", false}, {"A\\..", false},
+        {".\\X", false}, {"A/./B", false}, {"..", false}, {".", false}, {"...", false}, {". .", false},
+        {"A\\. \\B", false}, {"A\\ \\B", false}, {"..\\..\\WINDOWS\\WIN.INI", false},
+        {"A\\\\B", false}, {"A//B", false}, {"A\\", false}, {"A/", false}, {"\\X", false}, {"/X", false},
+        {"C:X", false}, {"X:stream", false}, {"C:\\WINDOWS\\X", false}, {":", false},
+        // Devices, in any case, with an extension, with blanks before it.
+        {"NUL", false}, {"nul.txt", false}, {"COM1.TXT", false}, {"com9", false}, {"LPT1", false}, {"LPT9", false},
+        {"CLOCK$", false}, {"clock$.dat", false}, {"AUX.", false}, {"Con", false}, {"PRN.A.B", false},
+        {"NUL .TXT", false}, {"SOUND\\AUX.WAV", false}, {"A/CON/B", false},
+        // Near misses: plain names.
+        {"..A", true}, {"A..", true}, {".A", true}, {"A.B.C", true}, {"...A", true}, {"A\\.B\\C", true},
+        {"NULL", true}, {"NUL2", true}, {"COM0", true}, {"COM10", true}, {"LPT", true}, {"LPT0.TXT", true},
+        {"CONX.TXT", true}, {"XCON", true}, {"CON X.TXT", true}, {"CLOCK", true}, {"CLOCK$X", true},
+        {"SOUND\\VOICE.DAT", true}, {"A\\B\\C\\D.DAT", true}, {"MY FILE.TXT", true}, {"A\\ B\\C", true},
+        {hangul + ".DAT", true}, {hangul + "\\" + extended + ".DAT", true}, {std::string(240, 'L'), true},
+    };
+    const std::string refused = "' 파일 이름이 부정합니다.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the install name, as the medium name, as a split file's medium name.
+        // A ':' in a medium name already makes the disk-and-source part three fields.
+        const bool colon = c.name.find(':') != std::string::npos;
+        const std::string sourceError = colon ? "부정한 디스크 번호입니다." : "'" + c.name + refused;
+        EXPECT_EQ(c.stays ? "" : "'" + c.name + refused, Parse("1:OK.DAT>" + c.name + "\n"));
+        if (c.stays) {
+            EXPECT_EQ(std::vector<std::string>{"1|OK.DAT|" + c.name}, Entries(*info));
+        }
+        EXPECT_EQ(c.stays ? "" : sourceError, Parse("1:" + c.name + "\n"));
+        EXPECT_EQ(c.stays ? "" : sourceError, Parse("1+2:" + c.name + ">OK.DAT\n"));
+        if (c.stays) {
+            EXPECT_EQ(std::vector<std::string>{"1+2|" + c.name + "|OK.DAT"}, Entries(*info));
+        }
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
+
+    // An empty medium name is refused; an empty install name still means the medium name.
+    EXPECT_EQ("'" + refused, Parse("1: :\n"));
+    EXPECT_EQ("", Parse("1:A.DAT>  \n1+2:BIG.DAT> \t\n"));
+    EXPECT_EQ((std::vector<std::string>{"1|A.DAT|", "1+2|BIG.DAT|"}), Entries(*info));
+
+    // The error comes from the FileEntry, and the lines before it stay.
+    EXPECT_EQ("'..\\X" + refused, Parse("APPNAME=T\n1:A\n1:B>..\\X\n1:C\n"));
+    EXPECT_EQ(std::vector<std::string>{"1|A|"}, Entries(*info));
+    EXPECT_THROW(FileEntry("1:A", "NUL"), FileEntry::ExceptName);
+}
+
 TEST_F(InfoParser, KeepsWhatCameBeforeTheFailingLine)
 {
     EXPECT_EQ("디스크 분할이 너무 많습니다.", Parse("APPNAME=T\n1:A\n" + DiskList(25) + ":X>Y\n1:AFTER\n"));

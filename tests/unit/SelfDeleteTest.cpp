@@ -72,6 +72,56 @@ TEST_F(SelfDelete, OnlyTheCopyInTheTempDirectory)
     }
 }
 
+TEST_F(SelfDelete, TheTempDirectoryInItsShortFormOrTheEngineInIts)
+{
+    // The folders are there, as the system's short forms need: the temp
+    // folder under C:\Documents and Settings, which shortens to DOCUME~2
+    // because a folder C:\DOCUME~1 of that very name is there too.
+    const std::string longTemp = "C:\\Documents and Settings\\User Name\\Local Settings\\Temp";
+    const std::string shortTemp = "C:\\DOCUME~2\\USERNA~1\\LOCALS~1\\TEMP";
+    const std::string lookalike = "C:\\DOCUME~1\\USERNA~1\\LOCALS~1\\TEMP";
+    const struct Case {
+        const char* what;
+        std::string engine, temp;
+        bool scheduled;
+        bool failing = false; // GetShortPathNameA fails
+    } cases[] = {
+        {"TEMP short, the engine long", longTemp + "\\Brevant.bin", shortTemp + "\\", true},
+        {"TEMP short without its backslash, in other letter case", longTemp + "\\Brevant.bin",
+         "c:\\docume~2\\userna~1\\locals~1\\temp", true},
+        {"TEMP long, the engine short", shortTemp + "\\BREVANT.BIN", longTemp + "\\", true},
+        {"both short", shortTemp + "\\BREVANT.BIN", shortTemp + "\\", true},
+        {"TEMP the look-alike folder, the engine long", longTemp + "\\Brevant.bin", lookalike + "\\", false},
+        {"TEMP long, the engine in the look-alike", lookalike + "\\Brevant.bin", longTemp + "\\", false},
+        {"TEMP short, the engine one folder below it", longTemp + "\\SUB\\Brevant.bin", shortTemp + "\\", false},
+        {"TEMP short, the engine one folder above it", "C:\\Documents and Settings\\User Name\\Local Settings\\Brevant.bin",
+         shortTemp + "\\", false},
+        {"TEMP short, no short forms to be had", longTemp + "\\Brevant.bin", shortTemp + "\\", false, true},
+    };
+    for (const bool nt : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (nt ? " on NT" : " on 95"));
+            TestFolder folder;
+            folder.MakeDirectory("C:\\DOCUME~1\\USERNA~1\\LOCALS~1\\TEMP");
+            folder.Write(longTemp + "\\Brevant.bin", "the engine's copy");
+            folder.Write(longTemp + "\\SUB\\Brevant.bin", "another copy");
+            folder.Write("C:\\Documents and Settings\\User Name\\Local Settings\\Brevant.bin", "another copy");
+            folder.Write(lookalike + "\\Brevant.bin", "another copy");
+            standin::SetWindowsNT(nt);
+            standin::SetModuleFileName(c.engine);
+            standin::SetTempPath(c.temp);
+            if (c.failing)
+                standin::FailCall({"GetShortPathNameA", 1, true, ""});
+            ScheduleSelfDelete();
+            // The file named as the system gave it to the engine (the 95
+            // family's line names it by its short path in any case).
+            const std::string wanted = !c.scheduled ? "" : nt ? c.engine : shortTemp + "\\BREVANT.BIN";
+            EXPECT_EQ(Scheduled(), wanted);
+            EXPECT_TRUE(standin::UiJournal().empty());
+        }
+    }
+}
+
 TEST_F(SelfDelete, WininitInTheWindowsDirectory)
 {
     standin::SetWindowsNT(false);

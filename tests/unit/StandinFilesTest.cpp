@@ -1,15 +1,36 @@
 // What the system relies on of the platform's file calls, held by the stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "common/Platform.h"
+#include "standin/copy_control.h"
+#include "tests/support/PathOfLength.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
+
+// The names of a listing, sorted, one blank between them.
+std::string Sorted(const std::string& listing)
+{
+    std::vector<std::string> names;
+    std::istringstream words(listing);
+    for (std::string name; words >> name;)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    std::string sorted;
+    for (const auto& name : names)
+        sorted += (sorted.empty() ? "" : " ") + name;
+    return sorted;
+}
 
 HANDLE Open(const char* name, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING)
 {
@@ -105,6 +126,31 @@ TEST(StandinFiles, ShareModesRuleWhoElseMayOpen)
     EXPECT_TRUE(DeleteFileA("C:\\F.DAT"));
 }
 
+TEST(StandinFiles, AHandleWithoutDataAccessTakesNoPartInSharing)
+{
+    // Opened with access 0 (to ask about the file), a handle is neither
+    // refused by the share modes of others nor refuses anyone by its own.
+    TestFolder folder;
+    folder.Write("C:\\F.DAT", "x");
+    const HANDLE asking = Open("C:\\F.DAT", 0, 0);
+    ASSERT_NE(INVALID_HANDLE_VALUE, asking);
+    const HANDLE reader = Open("C:\\F.DAT", GENERIC_READ, 0);
+    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+    const HANDLE again = Open("C:\\F.DAT", 0, 0);
+    EXPECT_NE(INVALID_HANDLE_VALUE, again);
+    // A second reader meets the first one's share mode.
+    EXPECT_EQ(INVALID_HANDLE_VALUE, Open("C:\\F.DAT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+    char byte;
+    DWORD read = 0;
+    EXPECT_FALSE(ReadFile(asking, &byte, 1, &read, nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    CloseHandle(again);
+    CloseHandle(reader);
+    CloseHandle(asking);
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
 TEST(StandinFiles, FaultsHitTheChosenCallAndCallsAreCounted)
 {
     TestFolder folder;
@@ -125,6 +171,107 @@ TEST(StandinFiles, FaultsHitTheChosenCallAndCallsAreCounted)
     CloseHandle(b);
     EXPECT_EQ("12", folder.Read("C:\\A.DAT"));
     EXPECT_EQ("13", folder.Read("C:\\B.DAT"));
+}
+
+TEST(StandinFiles, GetFileSizeGivesTheHighWordApart)
+{
+    // Files as large as these are sparse on the host: they take no room.
+    TestFolder folder;
+    const struct Case {
+        std::uint64_t size;
+        DWORD low, high;
+    } cases[] = {
+        {0, 0, 0}, {1, 1, 0}, {0xFFFFFFFEull, 0xFFFFFFFEu, 0},
+        {0xFFFFFFFFull, 0xFFFFFFFFu, 0}, // the low word of a failure, yet no failure
+        {0x100000000ull, 0, 1}, {0x100000001ull, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        folder.Write("C:\\BIG.DAT", "");
+        ASSERT_EQ(0, ::truncate(standin::HostPath("C:\\BIG.DAT").c_str(), static_cast<off_t>(c.size)));
+        const HANDLE file = Open("C:\\BIG.DAT", GENERIC_READ, FILE_SHARE_READ);
+        SetLastError(ERROR_GEN_FAILURE);
+        DWORD high = 0xDEAD;
+        EXPECT_EQ(c.low, GetFileSize(file, &high));
+        EXPECT_EQ(c.high, high);
+        if (c.low == INVALID_FILE_SIZE) {
+            EXPECT_EQ(static_cast<DWORD>(NO_ERROR), GetLastError());
+        }
+        EXPECT_EQ(c.low, GetFileSize(file, nullptr)); // the low word alone
+        CloseHandle(file);
+    }
+    EXPECT_EQ(INVALID_FILE_SIZE, GetFileSize(reinterpret_cast<HANDLE>(0x1234), nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+}
+
+TEST(StandinFiles, CopiesCutShortReportSuccessOrTheirError)
+{
+    TestFolder folder;
+    folder.Drive('A');
+    folder.Write("A:\\DATA.BIN", "0123456789");
+    folder.SetWriteTime("A:\\DATA.BIN", Ticks(1998, 1, 2));
+    folder.Write("A:\\DATA.TXT", "012");
+    folder.Write("A:\\OTHER.BIN", "0123456789");
+    standin::CutCopies("DATA", 4);
+    const struct Case {
+        const char* source;
+        const char* copied;
+    } cases[] = {
+        {"A:\\DATA.BIN", "0123"},
+        {"A:\\DATA.TXT", "012"},          // shorter than the cut: whole
+        {"A:\\OTHER.BIN", "0123456789"}, // another name: whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        SetLastError(ERROR_GEN_FAILURE);
+        EXPECT_TRUE(CopyFileA(c.source, "C:\\COPY.BIN", FALSE));
+        EXPECT_EQ(c.copied, folder.Read("C:\\COPY.BIN"));
+    }
+    // A cut copy keeps the source's time, as a whole one does.
+    ASSERT_TRUE(CopyFileA("A:\\DATA.BIN", "C:\\COPY.BIN", FALSE));
+    EXPECT_EQ(Ticks(1998, 1, 2), folder.WriteTime("C:\\COPY.BIN"));
+
+    // A copy that fails midway (its disk full) leaves what it wrote.
+    standin::CutCopies("DATA.BIN", 0, ERROR_DISK_FULL);
+    EXPECT_FALSE(CopyFileA("A:\\DATA.BIN", "C:\\FULL.BIN", FALSE));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), GetLastError());
+    EXPECT_EQ("", folder.Read("C:\\FULL.BIN"));
+    EXPECT_TRUE(CopyFileA("A:\\OTHER.BIN", "C:\\FULL.BIN", FALSE));
+
+    standin::Reset();
+    folder.Drive('A');
+    folder.Drive('C');
+    EXPECT_TRUE(CopyFileA("A:\\DATA.BIN", "C:\\COPY.BIN", FALSE));
+    EXPECT_EQ("0123456789", folder.Read("C:\\COPY.BIN"));
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
+TEST(StandinFiles, GetTempFileNameTakesAFolderOfAtMost246Characters)
+{
+    // MAX_PATH - 14: what is left holds "\", three of prefix, four digits
+    // and ".TMP". A longer folder is refused (ERROR_BUFFER_OVERFLOW), even
+    // though its name would still fit, and nothing is created.
+    for (const std::size_t length : {245u, 246u, 247u}) {
+        SCOPED_TRACE(length);
+        TestFolder folder;
+        const std::string directory = PathOfLength(length, "C:\\APP", "TEMP");
+        folder.MakeDirectory(directory);
+        char name[MAX_PATH] = "unchanged";
+        const UINT number = GetTempFileNameA(directory.c_str(), "zuo", 0, name);
+        if (length <= 246) {
+            ASSERT_NE(0u, number);
+            EXPECT_EQ(directory + "\\zuo", std::string(name).substr(0, length + 4));
+            EXPECT_EQ(".TMP", std::string(name).substr(std::strlen(name) - 4));
+            EXPECT_LE(std::strlen(name), 258u);
+            EXPECT_EQ("", folder.Read(name));
+            EXPECT_EQ(std::string(name).substr(length + 1), folder.Listing(directory));
+        } else {
+            EXPECT_EQ(0u, number);
+            EXPECT_EQ(111u /* ERROR_BUFFER_OVERFLOW */, GetLastError());
+            EXPECT_EQ("", folder.Listing(directory));
+        }
+        EXPECT_EQ(0, standin::OpenHandles());
+    }
 }
 
 TEST(StandinFiles, TimesAreKeptAndTravelWithARename)
@@ -190,6 +337,137 @@ TEST(StandinFiles, ACreationTimeIsTheFilesOwn)
     const auto other = times("C:\\OTHER.DAT");
     ASSERT_TRUE(MoveFileExA("C:\\OTHER.DAT", "C:\\LAID.DAT", MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(other, times("C:\\LAID.DAT"));
+}
+
+TEST(StandinFiles, ACopyOntoItselfIsASharingViolationByWhateverName)
+{
+    // The copy holds its source open for reading while it opens the target
+    // for writing, so the source itself, however it is named, refuses.
+    TestFolder folder;
+    folder.Write("C:\\App\\Data\\F.DAT", "contents");
+    std::filesystem::create_hard_link(folder.Root() + "/c/App/Data/F.DAT", folder.Root() + "/c/App/Data/LINK.DAT");
+    for (const char* target : {"C:\\App\\Data\\F.DAT", "c:\\app\\data\\f.dat", "C:/App/Data/F.DAT",
+                               "C:\\App\\.\\Data\\F.DAT", "C:\\App\\Other\\..\\Data\\F.DAT", "C:\\App\\Data\\LINK.DAT"}) {
+        SCOPED_TRACE(target);
+        SetLastError(0);
+        EXPECT_FALSE(CopyFileA("C:\\App\\Data\\F.DAT", target, FALSE));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+        // Told to keep an existing target, the copy fails before it looks.
+        EXPECT_FALSE(CopyFileA("C:\\App\\Data\\F.DAT", target, TRUE));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_EXISTS), GetLastError());
+        EXPECT_EQ("contents", folder.Read("C:\\App\\Data\\F.DAT"));
+    }
+    // A file beside it, of a name one byte shorter or longer, is another file;
+    // so is the link's name once it names a file of its own.
+    for (const char* target : {"C:\\App\\Data\\F.DA", "C:\\App\\Data\\F.DATA", "C:\\App\\Data\\LINK.DAT"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(standin::HostPath(target));
+        folder.Write(target, "other");
+        EXPECT_TRUE(CopyFileA("C:\\App\\Data\\F.DAT", target, FALSE));
+        EXPECT_EQ("contents", folder.Read(target));
+    }
+    EXPECT_EQ("contents", folder.Read("C:\\App\\Data\\F.DAT"));
+    EXPECT_EQ(0, standin::OpenHandles());
+}
+
+TEST(StandinFiles, AFileMovedOntoANameTakesTheNamesCase)
+{
+    // As the platform: a file that replaces one whose name differs only in
+    // case, or that is renamed onto itself, comes to carry the new name's
+    // case; the folders on the way keep theirs.
+    const struct {
+        const char* existing;   // in C:\App, or null
+        const char* moved;      // the name the file is moved to
+        DWORD flags;
+        bool moves;
+        const char* listing;    // of C:\App afterwards
+    } cases[] = {
+        {"readme.txt", "c:\\app\\README.TXT", MOVEFILE_REPLACE_EXISTING, true, "README.TXT"},
+        {"README.TXT", "C:\\App\\ReadMe.Txt", MOVEFILE_REPLACE_EXISTING, true, "ReadMe.Txt"},
+        {"README.TXT", "C:\\App\\README.TXT", MOVEFILE_REPLACE_EXISTING, true, "README.TXT"},
+        {"README.TXT", "C:/App/readme.txt", MOVEFILE_REPLACE_EXISTING, true, "readme.txt"},
+        {nullptr, "C:\\App\\ReadMe.Txt", 0, true, "ReadMe.Txt"},
+        {"readme.txt", "C:\\App\\README.TXT", 0, false, "NEW.TMP readme.txt"},
+        // A double-byte character whose trail byte looks like a letter is
+        // another name: nothing is replaced.
+        {"\x81\x41.TXT", "C:\\App\\\x81\x61.TXT", 0, true, "\x81\x41.TXT \x81\x61.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moved);
+        TestFolder folder;
+        if (c.existing != nullptr)
+            folder.Write(std::string("C:\\App\\") + c.existing, "old");
+        folder.Write("C:\\App\\NEW.TMP", "new");
+        EXPECT_EQ(c.moves, MoveFileExA("C:\\App\\NEW.TMP", c.moved, c.flags) != FALSE);
+        EXPECT_EQ(c.listing, Sorted(folder.Listing("C:\\App")));
+        EXPECT_EQ(c.moves ? "new" : "old", folder.Read(c.moved));
+        if (!c.moves) {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
+        }
+    }
+
+    // Renamed onto itself in another case, a file keeps its contents and
+    // creation time, with or without leave to replace.
+    for (DWORD flags : {0u, MOVEFILE_REPLACE_EXISTING}) {
+        TestFolder folder;
+        folder.Write("C:\\App\\readme.txt", "text");
+        const HANDLE file = Open("C:\\App\\readme.txt", GENERIC_WRITE, 0);
+        const std::uint64_t born = Ticks(1996, 1, 1);
+        const FILETIME creation{static_cast<DWORD>(born), static_cast<DWORD>(born >> 32)};
+        ASSERT_TRUE(SetFileTime(file, &creation, nullptr, nullptr));
+        CloseHandle(file);
+        EXPECT_TRUE(MoveFileExA("C:\\App\\readme.txt", "C:\\App\\ReadMe.TXT", flags));
+        EXPECT_EQ("ReadMe.TXT", folder.Listing("C:\\App"));
+        EXPECT_EQ("text", folder.Read("C:\\App\\ReadMe.TXT"));
+        const HANDLE moved = Open("C:\\App\\README.TXT", GENERIC_READ, FILE_SHARE_READ);
+        FILETIME after{};
+        ASSERT_TRUE(GetFileTime(moved, &after, nullptr, nullptr));
+        CloseHandle(moved);
+        EXPECT_EQ(0, CompareFileTime(&creation, &after));
+        EXPECT_TRUE(MoveFileA("C:\\App\\README.TXT", "C:\\App\\readme.txt"));
+        EXPECT_EQ("readme.txt", folder.Listing("C:\\App"));
+    }
+}
+
+TEST(StandinFiles, NamesMatchInCaseOnlyOutsideDoubleByteCharacters)
+{
+    // 0x81 0x41 and 0x81 0x61 are two characters of code page 949 (so are
+    // 0xFE 0x41 and 0xFE 0x61); an ASCII letter after a byte that leads no
+    // character (0x80, 0xFF, or a trail byte) matches in either case.
+    TestFolder folder;
+    const struct {
+        const char* name;     // laid out in C:\Media
+        const char* lookedUp; // opened as
+        bool found;
+    } cases[] = {
+        {"\x81\x41.DAT", "c:\\media\\\x81\x41.dat", true},
+        {"\x81\x41.DAT", "C:\\Media\\\x81\x61.DAT", false},
+        {"\xFE\x61.DAT", "C:\\Media\\\xFE\x41.DAT", false},
+        {"\x80" "A.DAT", "C:\\Media\\\x80" "a.dat", true},
+        {"\xFF" "a.DAT", "C:\\Media\\\xFF" "A.dat", true},
+        {"x\x81\x81" "A.DAT", "C:\\Media\\X\x81\x81" "a.dat", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookedUp);
+        folder.Write(std::string("C:\\Media\\") + c.name, c.name);
+        const HANDLE file = Open(c.lookedUp, GENERIC_READ, FILE_SHARE_READ);
+        EXPECT_EQ(c.found, file != INVALID_HANDLE_VALUE);
+        if (file == INVALID_HANDLE_VALUE) {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(c.lookedUp));
+            // Made under the other character, it is a file of its own.
+            const HANDLE made = Open(c.lookedUp, GENERIC_WRITE, 0, CREATE_NEW);
+            EXPECT_NE(INVALID_HANDLE_VALUE, made);
+            CloseHandle(made);
+            EXPECT_EQ(c.name, folder.Read(std::string("C:\\Media\\") + c.name));
+            continue;
+        }
+        char bytes[64];
+        DWORD read = 0;
+        EXPECT_TRUE(ReadFile(file, bytes, sizeof bytes, &read, nullptr));
+        CloseHandle(file);
+        EXPECT_EQ(c.name, std::string(bytes, read));
+    }
 }
 
 } // namespace

@@ -32,7 +32,7 @@ TEST(StandinShortNames, EachComponentByTheRule)
          {std::string("C:\\TEMP\\Brevant.bin"), std::string("C:\\Program Files\\Game\\MAIN.EXE"),
           std::string("C:\\Program Files (x86)\\x.txt"), std::string("C:\\TEMP FOLDER LONG\\Brevant.bin"),
           std::string("C:\\GAME\\readme first.text"), std::string("C:\\GAME\\a.b.c"), std::string("C:\\GAME\\a+b.txt"),
-          std::string("C:\\GAME\\long name.txt"), std::string("C:\\GAME\\LONGNA~1.TXT"), korean, cut})
+          std::string("C:\\GAME\\LONGNA~1.TXT"), std::string("C:\\GAME\\long name.txt"), korean, cut})
         folder.Write(file, "");
     const struct Case {
         std::string path, shortPath;
@@ -64,6 +64,49 @@ TEST(StandinShortNames, TheTenthNameHasATwoDigitNumber)
     EXPECT_EQ("C:\\GAME\\LONGNA~1.TXT", ShortPath("C:\\GAME\\long name 0.txt"));
     EXPECT_EQ("C:\\GAME\\LONGNA~9.TXT", ShortPath("C:\\GAME\\long name 8.txt"));
     EXPECT_EQ("C:\\GAME\\LONGN~10.TXT", ShortPath("C:\\GAME\\long name 9.txt"));
+}
+
+TEST(StandinShortNames, AShortPathNamesItsFile)
+{
+    // Every call takes a short path for the long one, as the platform's do;
+    // a name of the short form that no file has is a name like any other.
+    TestFolder folder;
+    const std::string korean = standin::Cp949(u8"C:\\한국소프트 엔터테인먼트\\데이터 파일.dat");
+    folder.Write("C:\\Program Files\\Game\\MAIN.EXE", "main");
+    // The file of the short name first: written after the long one, that
+    // name would name the long one's file.
+    folder.Write("C:\\GAME\\LONGNA~1.TXT", "its own name");
+    folder.Write("C:\\GAME\\long name.txt", "the long name's");
+    folder.Write(korean, "korean");
+    const struct Case {
+        std::string path, contents; // "" when it names nothing
+    } cases[] = {
+        {"C:\\PROGRA~1\\GAME\\MAIN.EXE", "main"},
+        {"c:\\progra~1\\game\\main.exe", "main"},
+        {"C:\\PROGRA~2\\GAME\\MAIN.EXE", ""},
+        {"C:\\GAME\\LONGNA~1.TXT", "its own name"},
+        {"C:\\GAME\\LONGNA~2.TXT", "the long name's"},
+        {"C:\\GAME\\LONGNA~3.TXT", ""},
+        {"C:\\GAME\\LONGNA~2", ""},
+        {standin::Cp949(u8"C:\\한국소~1\\데이터~1.DAT"), "korean"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(standin::Utf8(c.path));
+        EXPECT_EQ(!c.contents.empty(), GetFileAttributesA(c.path.c_str()) != INVALID_FILE_ATTRIBUTES);
+        if (!c.contents.empty()) {
+            EXPECT_EQ(c.contents, folder.Read(c.path));
+        }
+    }
+    EXPECT_EQ("C:\\PROGRA~1\\GAME\\MAIN.EXE", ShortPath("C:\\PROGRA~1\\Game\\MAIN.EXE"));
+    EXPECT_EQ("C:\\GAME\\LONGNA~2.TXT", ShortPath("C:\\GAME\\LONGNA~2.TXT"));
+
+    // A new file by such a name is a file of its own, beside the long one.
+    const HANDLE file = CreateFileA("C:\\GAME\\LONGNA~3.TXT", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    EXPECT_EQ("the long name's", folder.Read("C:\\GAME\\long name.txt"));
+    EXPECT_EQ("", folder.Read("C:\\GAME\\LONGNA~3.TXT"));
 }
 
 TEST(StandinShortNames, ReturnsAsThePlatformDoes)

@@ -66,11 +66,16 @@ class Scenario:
         self.wininit = False        # the same through WININIT.INI (95 family)
         self.wininit_before = []    # lines of [rename] in WININIT.INI before the run (kept by it)
         self.temp_files = {}        # name -> bytes: files in the temp folder before the run
+        self.outside = {}           # Windows path -> bytes: files elsewhere on drive C before the run, each
+                                    # to stay byte for byte (nothing else there may change either)
         self.wininit_short = False  # the new lines of WININIT.INI name their files by short (8.3) paths
+        self.temp_short = False     # TEMP and TMP name temp_dir by its short (8.3) form, as the system makes it
         self.held = None            # an installed file that a running program holds (a copy of the build's
                                     # launcher, older than the medium's files): renamed, it cannot be deleted
         self.aside_left = False     # the old file moved aside stays in the install folder, its deletion left
                                     # to the restart through WININIT.INI
+        self.failing_read = None    # (name, offset): reads of that file on A: fail from the offset on, as on
+                                    # a medium with a bad sector (a FUSE drive)
         self.__dict__.update(fields)
 
     def materialize(self):
@@ -125,6 +130,13 @@ LONG_INSTALL_DIR = ("C:\\Program Files (x86)\\한국소프트 엔터테인먼트
 LONG_TEMP_DIR = ("C:\\Documents and Settings\\한국소프트 엔터테인먼트 사용자\\Local Settings\\Application Data\\"
                  "임시 파일 (업데이트를 받는 동안 쓰는 폴더)")
 assert len(LONG_INSTALL_DIR.encode("cp949")) >= 200 and len(LONG_TEMP_DIR.encode("cp949")) > 128
+# Below the long install folder, folders of 250 and 257 bytes: too long for
+# the system's temporary names (246 at most), the second one the longest
+# that still holds a file of a one-character name.
+DEEP_FOLDER = "Deep Data Folder of the Game, Voice and Movie"
+DEEPEST_FOLDER = DEEP_FOLDER + "\\Movies"
+assert len(LONG_INSTALL_DIR.encode("cp949")) + 1 + len(DEEP_FOLDER) == 250
+assert len(LONG_INSTALL_DIR.encode("cp949")) + 1 + len(DEEPEST_FOLDER) == 257
 # Folders whose names are no 8.3 names, for the 95 family's WININIT.INI.
 LONG_NAME_TEMP_DIR = "C:\\TEMP FOLDER LONG"
 LONG_NAME_INSTALL_DIR = "C:\\Program Files\\Sample Software Company\\Sample Title Deluxe Edition"
@@ -137,6 +149,22 @@ SAVE_INSTALLED = dict(WORKED_INSTALLED, **{
     "SAVE.DAT\\SLOT2.SAV": (b"the user's second game", TIME_LATER, True),
 })
 SAVE_UNCHANGED = {name: (data, time) for name, (data, time, _) in SAVE_INSTALLED.items()}
+
+
+# A medium that fails to read midway: the platform's copy takes the failed
+# read for the end of the file and reports the cut copy as done.
+BIG_DAT = noise(7, 300 * 1024)
+MOVIE_PARTS = split(noise(8, 3 * 120 * 1024), 3)
+SHORT_READ_INFO = info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT", "1:BIG.DAT",
+                             "1+2+3:MOVIE.AVI>MOVIE.AVI", "1:NOTES.TXT"])
+SHORT_READ_DISKS = {1: {"README.TXT": README, "BIG.DAT": BIG_DAT, "MOVIE.AVI1": MOVIE_PARTS[0], "NOTES.TXT": NOTES},
+                    2: {"MOVIE.AVI2": MOVIE_PARTS[1]}, 3: {"MOVIE.AVI3": MOVIE_PARTS[2]}}
+SHORT_READ_INSTALLED = {
+    "README.TXT": (README_OLD, TIME_OLD, False),
+    "BIG.DAT": (b"the old big data", TIME_OLD, True),
+    "MOVIE.AVI": (b"the old movie", TIME_OLD, False),
+    "Setup.log": (SETUP_LOG, TIME_OLD, False),
+}
 
 
 def worked_registry(**changes):
@@ -207,6 +235,33 @@ SCENARIOS = [
         info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "VERSION=2", "1:README.TXT"]),
         disks=WORKED_DISKS, registry=worked_registry(), installed=WORKED_INSTALLED,
         script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
+    # Names that leave their folder: refused as the info file is read, so
+    # the user's and the system's files outside stay as they were.
+    Scenario(
+        "name_climbs_out",
+        "an install name that climbs out of the install folder (..\\) onto a system file: its error "
+        "before any question, the file untouched",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT",
+                        "1:EVIL.DLL>..\\WINDOWS\\SYSTEM\\USER.EXE"]),
+        disks={1: {"README.TXT": README, "EVIL.DLL": b"not the system's"}}, registry=worked_registry(),
+        installed=WORKED_INSTALLED, outside={"C:\\windows\\system\\USER.EXE": b"the system's own USER.EXE"},
+        script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "name_climbs_out_slash",
+        "the same with forward slashes (../), which Windows reads as separators too",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT",
+                        "1:EVIL.DLL>../WINDOWS/SYSTEM/USER.EXE"]),
+        disks={1: {"README.TXT": README, "EVIL.DLL": b"not the system's"}}, registry=worked_registry(),
+        installed=WORKED_INSTALLED, outside={"C:\\windows\\system\\USER.EXE": b"the system's own USER.EXE"},
+        script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "split_name_climbs_out",
+        "a split file whose medium name climbs out (..\\DOCS\\REPORT): its parts would be copied over "
+        "the user's C:\\DOCS\\REPORT1 and deleted; the error, the user's file untouched",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1+1:..\\DOCS\\REPORT>JOINED.DAT"]),
+        disks={1: {"DOCS\\REPORT1": b"not the user's report"}}, registry=worked_registry(),
+        installed=WORKED_INSTALLED, outside={"C:\\DOCS\\REPORT1": b"the user's own report"},
+        script="click 1\nclick 1\n", after=WORKED_UNCHANGED, temp_after=["Brevant.bin"], pending=True),
     Scenario(
         "disk_abort",
         "disk 2 never comes: Cancel and No, OK without the disk, Cancel and Yes stops the update",
@@ -253,6 +308,32 @@ SCENARIOS = [
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         wininit_before=["NUL=C:\\TEMP\\OLD.TMP"], temp_files={"OLD.TMP": b"left by another setup"},
         temp_after=["Brevant.bin", "OLD.TMP"], wininit=True),
+    Scenario(
+        "short_read_plain",
+        "the medium fails to read a plain file midway, and the platform's copy reports the cut copy as done: "
+        "the copy error, the installed file as it was, no temporary file left",
+        info=SHORT_READ_INFO, disks=SHORT_READ_DISKS, one_directory=True, failing_read=("BIG.DAT", 100 * 1024),
+        registry=worked_registry(), installed=SHORT_READ_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after=dict({name: (data, time) for name, (data, time, _) in SHORT_READ_INSTALLED.items()},
+                   **{"README.TXT": (README, TIME_NEW)}),
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "short_read_part",
+        "the medium fails to read part 2 of a split file midway: the copy error, no dialog 104, part 3 "
+        "neither fetched nor joined, the installed file as it was, part 1 left in the temp folder",
+        info=SHORT_READ_INFO, disks=SHORT_READ_DISKS, one_directory=True,
+        failing_read=("MOVIE.AVI2", 50 * 1024),
+        registry=worked_registry(), installed=SHORT_READ_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after=dict({name: (data, time) for name, (data, time, _) in SHORT_READ_INSTALLED.items()},
+                   **{"README.TXT": (README, TIME_NEW), "BIG.DAT": (BIG_DAT, TIME_NEW)}),
+        temp_after=["Brevant.bin", "MOVIE.AVI1"], pending=True),
+    Scenario(
+        "short_read_launcher",
+        "the medium fails to read Brevant.bin midway as the launcher copies it: the copy message with the "
+        "system's text for a failed read, and nothing of the copy left in the temp folder",
+        info=SHORT_READ_INFO, disks=SHORT_READ_DISKS, failing_read=("Brevant.bin", 40000),
+        registry=worked_registry(), installed=SHORT_READ_INSTALLED, script="click 1\n",
+        after={name: (data, time) for name, (data, time, _) in SHORT_READ_INSTALLED.items()}, temp_after=[]),
     Scenario(
         "built_medium",
         "a medium made by update-media build from a manifest: two floppies, packed files, a packed file "
@@ -308,6 +389,31 @@ SCENARIOS = [
         after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
                "Setup.log": (SETUP_LOG, TIME_OLD)},
         temp_after=["Brevant.bin"], wininit=True, wininit_short=True),
+    Scenario(
+        "temp_short_form",
+        "TEMP and TMP in their short form (8.3 names, as many systems give them), the engine's path in its "
+        "long one: the engine's copy is still the one in TEMP, scheduled for deletion, and the restart "
+        "leaves the temp folder empty",
+        expected="windows95_family",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:README.TXT"]),
+        disks={1: {"README.TXT": README}}, registry=worked_registry(), temp_dir=LONG_NAME_TEMP_DIR, temp_short=True,
+        installed=WORKED_INSTALLED, script="click 6\nclick 1\nclick 1\n",
+        after={"README.TXT": (README, TIME_NEW), "DATA.PAK": (b"old data", TIME_OLD),
+               "Setup.log": (SETUP_LOG, TIME_OLD)},
+        temp_after=["Brevant.bin"], pending=True),
+    Scenario(
+        "deep_install_folder",
+        "on the 95 family, files in folders too deep for the system's temporary names (250 and 257 bytes, "
+        "the longest that holds a one-character name): each old file is replaced, nothing is left beside it",
+        info=info_file(["APPNAME=Sample Title", "REGISTRY=SampleApp", "1:GAME.EXE>" + DEEP_FOLDER + "\\GAME.EXE",
+                        "1:A.AVI>" + DEEPEST_FOLDER + "\\A"]),
+        disks={1: {"GAME.EXE": GAME_EXE, "A.AVI": MOVIE_AVI}},
+        registry=worked_registry(install_dir=LONG_INSTALL_DIR, win98=True), install_dir=LONG_INSTALL_DIR,
+        installed={DEEP_FOLDER + "\\GAME.EXE": (b"old game", TIME_OLD, True),
+                   DEEPEST_FOLDER + "\\A": (b"old movie", TIME_OLD, False)},
+        script="click 6\nclick 1\nclick 1\n",
+        after={DEEP_FOLDER + "\\GAME.EXE": (GAME_EXE, TIME_NEW), DEEPEST_FOLDER + "\\A": (MOVIE_AVI, TIME_NEW)},
+        temp_after=["Brevant.bin"], wininit=True),
     Scenario(
         "windows95_old_file_held",
         "on the 95 family, a program of the application still running from an install folder with long "

@@ -374,6 +374,17 @@ def long_path(prefix, driver, path):
     return text if result.returncode == 0 else ""
 
 
+def short_path(prefix, driver, path):
+    """The short (8.3) form of a path of the prefix, as the system makes it
+    (the driver's --short-path); "" when it resolves to nothing."""
+    with tempfile.TemporaryFile() as output:
+        result = subprocess.run([WINE, driver, "--short-path", path], env=prefix.environment(), stdout=output,
+                                stderr=subprocess.DEVNULL)
+        output.seek(0)
+        text = output.read().decode("utf-8", "replace").strip()
+    return text if result.returncode == 0 else ""
+
+
 def run_driver(prefix, driver, script, transcript_path, program="A:\\Corvell.exe", timeout=90,
                pause_dir=None, on_window=None, driver_options=()):
     """Runs the driver in the prefix until the program and the engine end.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/update-media/base/Interrupted.h"
 #include "tools/update-media/commands/Commands.h"
 
 namespace {
@@ -33,8 +34,19 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const Command& command : AllCommands()) {
-        if (std::strcmp(command.name, argv[1]) == 0)
+        if (std::strcmp(command.name, argv[1]) != 0)
+            continue;
+        CatchInterruptions();
+        try {
             return command.run(std::vector<std::string>(argv + 2, argv + argc));
+        } catch (const Interrupted& interrupted) {
+            // Everything the command made is gone by now: its work folders
+            // and temporary files went as the error passed them.
+            std::fflush(stdout);
+            std::fprintf(stderr, "update-media %s: stopped by %s; nothing of this run is left\n", command.name,
+                         InterruptionName(interrupted.signal));
+            return 128 + interrupted.signal;
+        }
     }
     std::fprintf(stderr, "update-media: unknown command '%s'\n", argv[1]);
     PrintUsage(stderr);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/update-media/base/Interrupted.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define ZEMA_ISATTY(fd) _isatty(fd)
@@ -18,6 +20,8 @@ Progress::~Progress() { Clear(); }
 
 void Progress::Show(const std::string& text)
 {
+    // Every long step shows its progress: where a signal stops the work.
+    CheckInterrupted();
     if (!enabled)
         return;
     std::string line = text.size() > 78 ? text.substr(0, 75) + "..." : text;

@@ -14,6 +14,9 @@ public:
 
     const std::string& Path() const { return path; }
 
+    // Every work folder's name: this and a number.
+    static constexpr const char* NamePrefix = "update-media-";
+
 private:
     std::string path;
 };

@@ -17,13 +17,15 @@
 #include "tools/update-media/format/FatTime.h"
 #include "tools/update-media/image/FloppyImage.h"
 #include "tools/update-media/manifest/InstallFolders.h"
+#include "tools/update-media/manifest/InstallRoom.h"
 #include "tools/update-media/manifest/Manifest.h"
 #include "tools/update-media/manifest/MediumNameRule.h"
 
 namespace {
 
 // Reads and packs every file of the manifest; warns, each at its line,
-// about a folder the installation must have and data that does not pack.
+// about a folder the installation must have, data that does not pack, and
+// an install name too long for the usual install folder.
 std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry& geometry, const TimeZone& zone, Progress& progress,
                                     std::ostream& warnings)
 {
@@ -51,6 +53,9 @@ std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry
         }
     }
     progress.Clear();
+    const InstallRoom room(manifest.appName.text, installNames);
+    if (const std::string warning = room.Warning(); !warning.empty())
+        warnings << sources[room.Longest()].where << "warning: " << warning << "\n";
     if (sources.empty())
         warnings << Where(manifest.name) << "warning: the manifest names no file: the update only asks and reports\n";
     return sources;

@@ -26,8 +26,10 @@ public:
     const std::string& Path() const { return work->Path(); }
     // A text with the work folder's path replaced by outDir's, for messages.
     std::string Shown(const std::string& text) const;
-    // Puts what was written in place as outDir. Raises MediaError, and
-    // leaves outDir as it found it, when that fails.
+    // Puts what was written in place as outDir, only if outDir is still as
+    // it was found (missing, or empty): another build's output that came
+    // meanwhile is refused and left whole. Raises MediaError, and leaves
+    // outDir as it found it (or as the other build left it), when that fails.
     void Commit();
 
 private:

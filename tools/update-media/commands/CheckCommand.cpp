@@ -15,11 +15,13 @@
 #include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/Progress.h"
+#include "tools/update-media/base/TempFolderError.h"
 #include "tools/update-media/commands/Commands.h"
 #include "tools/update-media/commands/JsonString.h"
 #include "tools/update-media/set/MediaSet.h"
 #include "tools/update-media/set/MediumDrive.h"
 #include "tools/update-media/set/MediumNames.h"
+#include "tools/update-media/verify/InfoFileLines.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -43,7 +45,9 @@ const char Usage[] =
     "Texts are printed in UTF-8; bytes that are not code page 949 show as U+FFFD.\n"
     "\n"
     "  --json   print one JSON object; {\"error\": message} when the file or a\n"
-    "           path is not right\n"
+    "           path is not right, with \"line\" when a line of the file is\n"
+    "           at fault, and \"refusedNames\" listing every line whose name\n"
+    "           the engine refuses (its first ends the engine's reading)\n"
     "\n"
     "Exit status: 0 when the file is right, 1 when it is not, 2 on a usage error.\n";
 
@@ -152,6 +156,37 @@ void SetSourceDir(const Options& options)
     CopyPath(SourceDir, MediumDrive::Insert(options.directory, letter).c_str());
 }
 
+enum class ErrorOf { File, RefusedName, Path };
+
+// The engine's error, with the line of the info file at fault; every line
+// whose name the engine refuses, when that is what ended the parse.
+void ReportError(const Options& options, const Exception& error, ErrorOf kind)
+{
+    const std::string message = Text(error.message ? error.message : "");
+    const InfoFileLines lines(SourceDir, InfoFileName);
+    const int line = kind == ErrorOf::Path ? 0 : lines.FailingLine();
+    const std::string where = Where(options.directory + "/" + InfoFileName, line);
+    const bool names = kind == ErrorOf::RefusedName && !lines.RefusedNames().empty();
+    if (options.json) {
+        std::string refused;
+        for (const InfoFileLines::RefusedName& name : lines.RefusedNames())
+            refused += (refused.empty() ? "" : ", ") + std::string("{\"line\": ") + std::to_string(name.line) +
+                       ", \"name\": " + JsonText(name.name.c_str()) + ", \"medium\": " + (name.medium ? "true" : "false") +
+                       ", \"error\": " + JsonText(name.message.c_str()) + ", \"why\": " + JsonString::Quoted(name.Why()) + "}";
+        std::printf("{\"error\": %s%s%s}\n", JsonString::Quoted(message).c_str(),
+                    line > 0 ? (", \"line\": " + std::to_string(line)).c_str() : "",
+                    names ? (", \"refusedNames\": [" + refused + "]").c_str() : "");
+        return;
+    }
+    if (!names) {
+        std::fprintf(stderr, "update-media check: %s%s\n", line > 0 ? where.c_str() : "", message.c_str());
+        return;
+    }
+    for (const InfoFileLines::RefusedName& name : lines.RefusedNames())
+        std::fprintf(stderr, "update-media check: %s%s (%s)\n", Where(options.directory + "/" + InfoFileName, name.line).c_str(),
+                     Text(name.message.c_str()).c_str(), name.Why().c_str());
+}
+
 int RunCheck(const std::vector<std::string>& args)
 {
     Options options;
@@ -195,6 +230,13 @@ int RunCheck(const std::vector<std::string>& args)
     try {
         set = std::make_unique<MediaSet>(std::vector<std::string>{options.directory}, progress);
         options.directory = StartingDisk(*set, options.directory);
+    } catch (const TempFolderError& error) {
+        const std::string message = std::string("could not check: ") + error.message;
+        if (options.json)
+            std::printf("{\"error\": %s}\n", JsonString::Quoted(message).c_str());
+        else
+            std::fprintf(stderr, "update-media check: %s\n", message.c_str());
+        return 2;
     } catch (const MediaError& error) {
         if (options.json)
             std::printf("{\"error\": %s}\n", JsonString::Quoted(error.message).c_str());
@@ -205,12 +247,14 @@ int RunCheck(const std::vector<std::string>& args)
     try {
         SetSourceDir(options);
         Describe(options, json, plain);
+    } catch (const FileEntry::ExceptName& error) {
+        ReportError(options, error, ErrorOf::RefusedName);
+        return 1;
+    } catch (const ExceptPathTooLong& error) {
+        ReportError(options, error, ErrorOf::Path);
+        return 1;
     } catch (const Exception& error) {
-        const std::string message = Text(error.message ? error.message : "");
-        if (options.json)
-            std::printf("{\"error\": %s}\n", JsonString::Quoted(message).c_str());
-        else
-            std::fprintf(stderr, "update-media check: %s\n", message.c_str());
+        ReportError(options, error, ErrorOf::File);
         return 1;
     }
     std::fputs(options.json ? json.c_str() : plain.c_str(), stdout);

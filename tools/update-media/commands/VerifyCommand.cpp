@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/TempFolderError.h"
 #include "tools/update-media/commands/Commands.h"
 #include "tools/update-media/format/DiskFormat.h"
 #include "tools/update-media/verify/Verify.h"
@@ -120,6 +121,10 @@ int RunVerify(const std::vector<std::string>& args)
     try {
         const VerifyResult result = VerifyMedia(options, std::cout, std::cerr);
         return result.errors == 0 ? 0 : 1;
+    } catch (const TempFolderError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "update-media verify: could not check: %s\n", error.message);
+        return 2;
     } catch (const MediaError& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "update-media verify: %s\n", error.message);

@@ -1,6 +1,8 @@
 #include "tools/update-media/image/FloppyImage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/image/Mtools.h"
 #include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/base/TempFolderError.h"
 
 namespace fs = std::filesystem;
 
@@ -94,8 +97,7 @@ std::vector<std::string> Differences(const std::string& folder, const std::strin
         }
         const std::int64_t wantedTime = HostWriteTime(entry.path).seconds;
         const std::int64_t foundTime = HostWriteTime(copy.path).seconds;
-        if (!(OnFat(zone, wantedTime) == OnFat(zone, foundTime)) && !(ReadADayLate(OnFat(zone, wantedTime)) &&
-                                                                      OnFat(zone, wantedTime + 86400) == OnFat(zone, foundTime)))
+        if (!FloppyImage::ReadBackAsWritten(zone, wantedTime, foundTime))
             differences.push_back(shown + " is dated " + zone.Describe(foundTime) + " on the image, not " + zone.Describe(wantedTime));
     }
     for (const auto& [name, entry] : found)
@@ -105,6 +107,12 @@ std::vector<std::string> Differences(const std::string& folder, const std::strin
 }
 
 } // namespace
+
+bool FloppyImage::ReadBackAsWritten(const TimeZone& zone, std::int64_t written, std::int64_t read)
+{
+    const LocalTime onFat = OnFat(zone, written);
+    return onFat == OnFat(zone, read) || (ReadADayLate(onFat) && OnFat(zone, written + 86400) == OnFat(zone, read));
+}
 
 void FloppyImage::Make(const std::string& image, const DiskFormat& format, const std::string& label, std::uint32_t serial,
                        std::int64_t time, const TimeZone& zone)
@@ -186,6 +194,12 @@ void FloppyImage::Extract(const std::string& image, const std::string& folder, c
         result.said.find("\"::*\" not found") != std::string::npos)
         return;
     const std::string words = Mtools::Condensed(result.said);
+    // mcopy writes only into folder: a full file system there is no fault of the image.
+    if (result.said.find(std::strerror(ENOSPC)) != std::string::npos) {
+        if (InTempFolder(folder))
+            throw TempFolderError("it is full: reading " + image + " needs room there");
+        throw MediaError("%sno room left to read it into %s", Where(image).c_str(), folder.c_str());
+    }
     throw MediaError("%smcopy failed to read it: %s", Where(image).c_str(), words.empty() ? "it gave no reason" : words.c_str());
 }
 

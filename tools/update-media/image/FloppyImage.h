@@ -25,6 +25,11 @@ public:
     // Copies everything on the image into folder (which exists), with the
     // files' times. Raises MediaError.
     static void Extract(const std::string& image, const std::string& folder, const TimeZone& zone = TimeZone::Utc());
+    // Whether a file written with the last-write time written (seconds
+    // since 1970) is the file read back with the time read: the same local
+    // time of zone as FAT keeps it (to two seconds), or, from March 2100 on,
+    // a day later, as mcopy reads such dates (it takes 2100 for a leap year).
+    static bool ReadBackAsWritten(const TimeZone& zone, std::int64_t written, std::int64_t read);
 
     // The volume label for an application's name (code page 949): the name
     // in upper case, cut to 11 characters, when it is plain ASCII (a

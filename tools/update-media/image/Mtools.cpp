@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/update-media/base/Interrupted.h"
 #include "tools/update-media/base/MediaError.h"
 
 #ifndef _WIN32
@@ -61,6 +62,7 @@ Mtools::Result Mtools::Run(const std::vector<std::string>& args) const
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
 
+    CheckInterrupted();
     int output[2];
     if (::pipe(output) != 0)
         throw MediaError("cannot run %s: %s", args[0].c_str(), std::strerror(errno));
@@ -95,6 +97,8 @@ Mtools::Result Mtools::Run(const std::vector<std::string>& args) const
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    // Ctrl-C reaches mtools too: its failure then is the interruption's.
+    CheckInterrupted();
     result.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 #endif

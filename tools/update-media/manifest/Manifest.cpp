@@ -3,6 +3,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/info/NameRule.h"
+
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
@@ -402,7 +404,9 @@ std::string NameProblem(const std::string& name)
         }
         if (c < 0x20)
             return "holds a control character";
-        if (std::string("<>:\"|?*=/").find(static_cast<char>(c)) != std::string::npos)
+        if (c == '/')
+            return "holds '/', which Windows reads as a folder separator";
+        if (std::string("<>:\"|?*=").find(static_cast<char>(c)) != std::string::npos)
             return std::string("holds '") + static_cast<char>(c) + "', which a file name cannot hold or the info file would misread";
         ++i;
     }
@@ -421,9 +425,13 @@ std::string NameProblem(const std::string& name)
         if (IsDeviceName(part))
             return "names a device ('" + part + "')";
         if (slash == std::string::npos)
-            return std::string();
+            break;
         start = slash + 1;
     }
+    // The engine's own rule, which the info file's every line must pass.
+    if (!StaysInFolder(name.c_str()))
+        return "could leave its folder or name a device, which the engine refuses";
+    return std::string();
 }
 
 Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& baseDir)

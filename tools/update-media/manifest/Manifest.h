@@ -88,5 +88,7 @@ Manifest ParseManifest(const std::string& text, const std::string& name, const s
 
 // Checks a name relative to a folder (install or medium name, code page 949
 // with backslashes). Returns an empty text when it is good, else what is
-// wrong with it.
+// wrong with it. Every name that the engine's parser refuses (StaysInFolder)
+// is refused here too, and more: names no file system of the disks or of
+// Windows keeps as they are, and names the info file would misread.
 std::string NameProblem(const std::string& name);

@@ -10,6 +10,7 @@
 
 #include "common/Platform.h"
 #include "tools/update-media/base/HostInput.h"
+#include "tools/update-media/base/Interrupted.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
 
@@ -51,8 +52,10 @@ std::string Describe(LONG error, const std::string& in, const std::string& out)
 
 } // namespace
 
-bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* packed)
+bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* packed, bool* cannotWrite)
 {
+    if (cannotWrite != nullptr)
+        *cannotWrite = false;
     static const char magic[8] = {'S', 'Z', 'D', 'D', '\x88', '\xF0', '\x27', '\x33'};
     std::unique_ptr<HostInput> input;
     char head[HeaderSize] = {};
@@ -97,13 +100,21 @@ bool ExpandStrict(const std::string& in, const std::string& out, std::string& me
     const INT target = LZOpenFileA(&outName[0], &reopen, OF_CREATE);
     if (target < 0) {
         LZClose(source);
+        if (cannotWrite != nullptr)
+            *cannotWrite = true;
         message = "cannot create " + Quoted(out);
         return false;
     }
     const LONG copied = LZCopy(source, target);
     LZClose(target);
     LZClose(source);
+    if (InterruptionCame()) { // a long expansion ends here when a signal came meanwhile
+        std::remove(out.c_str());
+        CheckInterrupted();
+    }
     if (copied < 0) {
+        if (cannotWrite != nullptr)
+            *cannotWrite = copied == LZERROR_WRITE || copied == LZERROR_BADOUTHANDLE;
         message = Describe(copied, in, out);
     } else if (copied < length) {
         message = "the packed data of " + Quoted(in) + " ends before the length in its header (" +

@@ -11,5 +11,7 @@
 // data ends before or runs past the header's length; out is then removed. A
 // file that is not packed (one shorter than the 8 magic bytes too) is
 // copied unchanged, as the platform reads it. packed, when given, tells
-// which of the two it was.
-bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* packed = nullptr);
+// which of the two it was; cannotWrite whether it was out that failed
+// (could not be created or written), not in.
+bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* packed = nullptr,
+                  bool* cannotWrite = nullptr);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/update-media/base/Interrupted.h"
+
 namespace szdd {
 namespace {
 
@@ -248,6 +250,7 @@ std::vector<unsigned char> Pack(const unsigned char* data, std::size_t size, uns
     // then starts where that match ends.
     std::size_t next = 0;
     for (std::size_t start = 0; start < size; start += kBlock) {
+        CheckInterrupted(); // a large file packs for a while
         const std::size_t count = std::min(kBlock, size - start);
         for (std::size_t i = 0; i < count; ++i) {
             const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kLongestMatch, size - start - i));

@@ -142,6 +142,13 @@ std::string MediaSet::NoteFolder(const std::vector<std::string>& dirs)
         return ".";
     if (!GivenThemselves(dirs))
         return dirs[0];
-    const fs::path parent = HostPath(dirs[0]).parent_path();
+    // The folder that holds the disk: "media/disk1/" and "media/disk1/." name
+    // disk1 as "media/disk1" does, and "." is the disk itself.
+    fs::path disk = HostPath(dirs[0]).lexically_normal();
+    if (!disk.has_filename())
+        disk = disk.parent_path();
+    if (disk.filename() == "." || disk.filename() == "..")
+        return Utf8Of((disk / "..").lexically_normal());
+    const fs::path parent = disk.parent_path();
     return parent.empty() ? std::string(".") : Utf8Of(parent);
 }

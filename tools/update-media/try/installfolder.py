@@ -16,6 +16,7 @@ PATH_BYTES = 259       # the engine's paths, in bytes of code page 949
 # install folder from this text, in a buffer that keeps 258 bytes of it.
 UNINSTALL_TEXT = "C:\\WINDOWS\\UNINST.EXE -f*%s\\Setup.log"
 UNINSTALL_BYTES = 258
+SHORTEST = len("C:\\X")  # the shortest install folder there is
 
 
 def cp949_length(text):
@@ -33,6 +34,23 @@ def longest_folder(longest_install_name):
     return min(UNINSTALL_BYTES - cp949_length(UNINSTALL_TEXT % ""), PATH_BYTES - 1 - longest_install_name)
 
 
+def room_left(longest_install_name):
+    """Why an install folder may have no more than longest_folder bytes, and
+    which --install-dir would do."""
+    most = longest_folder(longest_install_name)
+    if most == PATH_BYTES - 1 - longest_install_name:
+        why = "the set's longest install name (%d bytes) leaves %d bytes of the engine's %d-byte paths for it" % (
+            longest_install_name, max(most, 0), PATH_BYTES)
+    else:
+        why = "the uninstall text, from which the engine reads the install folder, holds at most %d bytes of it" % most
+    if most < SHORTEST:
+        return why + ": no --install-dir fits (C:\\X alone takes %d), shorten the install name" % SHORTEST
+    if most == SHORTEST:
+        return why + ": only an --install-dir of %d bytes fits (C:\\ and one byte more, as C:\\X)" % SHORTEST
+    return why + ": an --install-dir of %d to %d bytes fits (C:\\ and at most %d bytes more)" % (
+        SHORTEST, most, most - len("C:\\"))
+
+
 def fits_host(name):
     return len(name.encode("utf-8")) <= HOST_NAME_BYTES and len(name.encode("utf-16-le")) // 2 <= COMPONENT_UNITS
 
@@ -43,8 +61,8 @@ def default_install_dir(app_name, longest_install_name):
     name, cut at a character to what the paths allow."""
     room = longest_folder(longest_install_name) - cp949_length(PROGRAM_FILES)
     if room < 1:
-        raise TrialError("the set's install names are too long for any install folder: the longest takes %d "
-                         "of the engine's %d bytes" % (longest_install_name, PATH_BYTES))
+        raise TrialError("no default install folder (%s and APPNAME): %s" % (
+            PROGRAM_FILES, room_left(longest_install_name)))
     name = "".join("_" if c in FORBIDDEN or ord(c) < 32 or not encodable(c) else c for c in app_name).strip(" ")
     while name and (cp949_length(name) > room or not fits_host(name)):
         name = name[:-1]
@@ -90,6 +108,5 @@ def check_install_dir(path, longest_install_name):
             refuse("the folder name '%s' is longer than a file name may be (%d characters, %d bytes here)" % (
                 name, COMPONENT_UNITS, HOST_NAME_BYTES))
     if cp949_length(folder) > longest_folder(longest_install_name):
-        refuse("%d bytes: with the set's longest install name (%d bytes) the engine's paths allow at most %d" % (
-            cp949_length(folder), longest_install_name, longest_folder(longest_install_name)))
+        refuse("%d bytes, too long: %s" % (cp949_length(folder), room_left(longest_install_name)))
     return folder

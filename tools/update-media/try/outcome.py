@@ -1,9 +1,13 @@
 """Whether a trial completed: the engine showed its report of completion,
-and every installed file holds what the set installs."""
+every installed file holds what the set installs, and nothing changed on
+drive C outside the install folder but the engine's own temp files."""
+import collections
 import os
+import re
 import subprocess
 import tempfile
 
+from drivechanges import UNCHANGED, is_below, mark, state_of
 from trialset import find_path
 
 BOX_CAPTION = "ZEMA 업데이트 "
@@ -14,6 +18,16 @@ QUESTION_NAME = (("새 파일 ''", "새 파일 ' '"), "'이 있습니다.")
 QUESTION_TEXT_ID = 1002
 ANSWER_NO = 7
 SZDD_MAGIC = b"SZDD\x88\xf0\x27\x33"
+# The engine's own files in the temp folder: the launcher's copy of it, the
+# parts of split files gathered there (their medium names without the
+# packed mark, see part_names), and the names that the platform gives a
+# file being written (GetTempFileNameA with "zu" and "zuo": up to four hex
+# digits and ".tmp").
+ENGINE_COPY = "Brevant.bin"
+PLATFORM_TEMP_NAME = re.compile(r"zuo?[0-9a-f]{1,4}\.tmp", re.IGNORECASE)
+# On the 95 family the engine's copy is deleted at the restart through the
+# [rename] section of WININIT.INI, in the Windows folder.
+WININIT = "windows\\wininit.ini"
 
 
 def done_text(app_name):
@@ -89,8 +103,8 @@ def installed_problems(info, trial_set, install_root, expander, before, declined
         if installed == wanted:
             continue
         relative = os.path.relpath(path, install_root).replace(os.sep, "\\")
-        status = os.stat(path)
-        if before.get(relative) == (status.st_size, int(status.st_mtime)) and name.split("\\")[-1].lower() in declined:
+        if (relative in before and mark(relative, before, {relative: state_of(path)}) == UNCHANGED
+                and name.split("\\")[-1].lower() in declined):
             continue
         at = next((i for i, (a, b) in enumerate(zip(installed, wanted)) if a != b), min(len(installed), len(wanted)))
         problems.append("%s differs from what the set installs: %d bytes, %d expected, first difference at byte %d"
@@ -104,3 +118,53 @@ def source_of(trial_set, disk, name):
     if path is None:
         raise OSError("disk %d holds no %s" % (disk, name.decode("cp949", "replace")))
     return path
+
+
+def engine_temp_names(info):
+    """The names (lower case) that the engine may leave in the temp folder."""
+    names = {ENGINE_COPY.lower()}
+    for entry in info.entries:
+        if len(entry.disks) > 1:
+            stem = entry.source[:-1] if entry.source.endswith(b"_") else entry.source
+            names.update((b"%s%d" % (stem, i)).decode("cp949", "replace").lower()
+                         for i in range(1, len(entry.disks) + 1))
+    return names
+
+
+def only_engines_deletions(before, after, engine_copy, left_aside=()):
+    """Whether WININIT.INI's text after the update (bytes) differs from its
+    text before (bytes, or None) only by lines that the engine adds on the
+    95 family to delete its own files at the restart: the [rename] section,
+    NUL=<its copy>, and NUL=<a file it moved aside> (any folder: the engine
+    may give a short path) for a name of left_aside, the names (lower case)
+    of the files left in the install folder that the platform named for it."""
+    def lines(text):
+        text = (text or b"").decode("cp949", "replace")
+        return collections.Counter(line.strip().lower() for line in text.splitlines())
+
+    def engines(line):
+        name = line.split("\\")[-1]
+        return line in ("[rename]", ("nul=" + engine_copy).lower()) or (
+            line.startswith("nul=") and name in left_aside and PLATFORM_TEMP_NAME.fullmatch(name) is not None)
+
+    return not (lines(before) - lines(after)) and all(engines(line) for line in lines(after) - lines(before))
+
+
+def stray_changes(changes, install_folder, temp_folder, temp_names, wininit_kept=False):
+    """[name] of every change on drive C ({name below C:\\: mark}) that
+    leaves a completed update not completed: outside the install folder
+    (below C:\\), other than a file of temp_names in the temp folder's
+    top, and other than WININIT.INI when wininit_kept says that it holds
+    only the engine's deletions (only_engines_deletions)."""
+    stray = []
+    for name in sorted(changes, key=str.lower):
+        if is_below(name, install_folder):
+            continue
+        if is_below(name, temp_folder):
+            inside = name[len(temp_folder.strip("\\")) + 1:]
+            if inside.lower() in temp_names or PLATFORM_TEMP_NAME.fullmatch(inside):
+                continue
+        if name.lower() == WININIT and wininit_kept:
+            continue
+        stray.append(name)
+    return stray

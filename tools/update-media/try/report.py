@@ -1,38 +1,27 @@
 """What a trial prints: the boxes and dialogs with the answers given, the
 installed files, the temp folder and what is scheduled for the restart."""
-import os
 import re
 import time
 
+from drivechanges import REMOVED, mark
 from trialset import find_name
 
 
-def file_times(folder):
-    """{name with backslashes: (size, mtime)} of every file below folder."""
-    found = {}
-    if os.path.isdir(folder):
-        for root, _, files in os.walk(folder):
-            for name in files:
-                path = os.path.join(root, name)
-                status = os.stat(path)
-                found[os.path.relpath(path, folder).replace(os.sep, "\\")] = (status.st_size, int(status.st_mtime))
-    return found
-
-
 def show_files(title, files, before=None):
+    """Prints the files ({name: FileState or (size, time)}) with their sizes
+    and times; given the files before, each marked new or replaced, and
+    those gone listed as removed."""
     print(title)
-    if not files:
+    if not files and not before:
         print("    (none)")
     for name in sorted(files, key=str.lower):
-        size, mtime = files[name]
-        note = ""
-        if before is not None:
-            note = "  new" if name not in before else ("  replaced" if before[name] != files[name] else "")
+        size, mtime = files[name][:2]
+        how = mark(name, before, files) if before is not None else ""
         print("    %-24s %9d %-5s  %s%s" % (name, size, "byte" if size == 1 else "bytes",
-                                           time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(mtime)), note))
-    if before is not None:
-        for name in sorted(set(before) - set(files), key=str.lower):
-            print("    %-24s removed" % name)
+                                           time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(mtime)),
+                                           "  " + how if how else ""))
+    for name in sorted(set(before or ()) - set(files), key=str.lower):
+        print("    %-24s %s" % (name, REMOVED))
 
 
 def unquote(text):

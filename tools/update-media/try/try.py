@@ -8,8 +8,9 @@ installation recorded under the set's REGISTRY name. A driver program
 answers every box and dialog: by default Yes to every question, OK to every
 notice, and the disk asked for inserted at every disk prompt; or from an
 answers file. Afterwards it shows the installed files, the temp folder and
-what is scheduled for the restart, and compares every installed file with
-what the set installs.
+what is scheduled for the restart, and every other file created, changed or
+removed anywhere on drive C, and compares every installed file with what the
+set installs.
 
 The update-media tool starts this script with the drivers it found
 (--driver, one per Windows build) and itself (--update-media), whose expand
@@ -32,9 +33,12 @@ for folder in (HERE, os.path.join(HERE, "..", "..", "..", "tests", "wine")):
         break
 
 import winelab  # noqa: E402
+from drivechanges import below, changes, is_below, listing, own_folders  # noqa: E402
+from installation import Installation  # noqa: E402
 from installfolder import check_install_dir, default_install_dir  # noqa: E402
-from outcome import Expander, declined_names, installed_problems, reported_done  # noqa: E402
-from report import file_times, restart_schedule, show_files, show_transcript  # noqa: E402
+from outcome import (ENGINE_COPY, PLATFORM_TEMP_NAME, Expander, declined_names, engine_temp_names,  # noqa: E402
+                     installed_problems, only_engines_deletions, reported_done, stray_changes)
+from report import restart_schedule, show_files, show_transcript  # noqa: E402
 from trialcache import TrialCache, default_folder  # noqa: E402
 from trialprocesses import Interrupted, TrialProcesses, stop_on_signals  # noqa: E402
 from trialset import TrialError, find_name, find_program, read_answers, read_info, read_set  # noqa: E402
@@ -42,6 +46,7 @@ from trialset import TrialError, find_name, find_program, read_answers, read_inf
 COMPLETED = 0
 NOT_COMPLETED = 1
 NO_TRIAL = 2
+TEMP = "C:\\TEMP"  # the temp folder of every prefix (winelab's template)
 
 ANSWERS_HELP = """\
 answers file (--answers): UTF-8 text, one action a line; blank lines and
@@ -100,8 +105,8 @@ def install(prefix, work, info, install_dir, installed, machine, family):
     is not. On the 95 family, Wine tells the engine alone that it runs there."""
     install_path = prefix.unix_path(install_dir)
     os.makedirs(install_path, exist_ok=True)
-    if installed:
-        shutil.copytree(installed, install_path, dirs_exist_ok=True)
+    if installed is not None:
+        installed.copy(install_path)
     registry = info.text("REGISTRY")
     if registry or family == "95":
         import media  # the sample installation's registry entries
@@ -114,13 +119,41 @@ def install(prefix, work, info, install_dir, installed, machine, family):
         prefix.regedit(reg, machine)
 
 
+def read_wininit(drive_c):
+    """The bytes of the Windows folder's WININIT.INI, or None."""
+    windows = os.path.join(drive_c, "windows")
+    path = find_name(windows, "wininit.ini") if os.path.isdir(windows) else None
+    if path is None:
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def show_changes(title, names, before, after, folder=None):
+    """Prints the files of names (below C:\\) as they are after the update,
+    each marked new or replaced, and those gone as removed: named from
+    folder, or else in full."""
+    def shown(files):
+        return below(files, folder) if folder is not None else {"C:\\" + name: entry for name, entry in files.items()}
+
+    show_files(title, shown({name: after[name] for name in names if name in after}),
+               shown({name: before[name] for name in names if name in before}))
+
+
 def trial(options):
     """Makes the trial's work folder in the cache folder and ends every
     process of the trial before it goes, however the trial ends."""
     check_host(options.screenshots is not None)
     script = read_answers(options.answers) if options.answers is not None else "auto\n"
-    if options.installed is not None and not os.path.isdir(options.installed):
-        raise TrialError("--installed '%s' is not a folder" % options.installed)
+    installed = None
+    if options.installed is not None:
+        if not os.path.isdir(options.installed):
+            raise TrialError("--installed '%s' is not a folder" % options.installed)
+        installed = Installation(options.installed)
+        for warning in installed.warnings():
+            print("warning: --installed: " + warning)
+        for note in installed.notes():
+            print("   --installed: " + note)
     if not options.update_media or not os.path.exists(options.update_media):
         raise TrialError("the trial is started by update-media try, which names itself (--update-media)")
     cache = TrialCache(options.lab or default_folder(), kept_by_caller=options.lab is not None)
@@ -129,7 +162,7 @@ def trial(options):
         work, lock = cache.new_trial()
         try:
             with lock:
-                return run_trial(options, script, cache, work, processes)
+                return run_trial(options, script, installed, cache, work, processes)
         finally:
             processes.close()
             if options.keep:
@@ -139,7 +172,7 @@ def trial(options):
                 shutil.rmtree(work, ignore_errors=True)
 
 
-def run_trial(options, script, cache, work, processes):
+def run_trial(options, script, installed, cache, work, processes):
     the_set = read_set(os.path.abspath(options.out_dir), work, options.update_media)
     disk1 = the_set.start
     info = read_info(disk1)
@@ -181,11 +214,13 @@ def run_trial(options, script, cache, work, processes):
     prefix = cache.copy_template(os.path.join(work, "prefix"), display.name, processes, print)
     prefix.start_server()
     prefix.drive("a", medium)
-    install(prefix, work, info, install_dir, options.installed, machine, options.family)
+    drive_c = prefix.unix_path("C:\\")
+    own_folders(drive_c)
+    install(prefix, work, info, install_dir, installed, machine, options.family)
     install_path = prefix.unix_path(install_dir)
-    temp_path = prefix.unix_path("C:\\TEMP")
-    before = file_times(install_path)
-    temp_before = file_times(temp_path)
+    wininit_before = read_wininit(drive_c)
+    drive_before = listing(drive_c)
+    before = below(drive_before, install_dir[3:])
     print("== installed in %s%s" % (install_dir, "" if registry else " (not recorded)"))
     show_files("   before the update:", before)
 
@@ -207,25 +242,37 @@ def run_trial(options, script, cache, work, processes):
     windows = show_transcript(transcript)
 
     print("== after the update")
-    after = file_times(install_path)
+    drive_after = listing(drive_c)
+    changed = changes(drive_before, drive_after)
+    after = below(drive_after, install_dir[3:])
     show_files("   installed in %s:" % install_dir, after, before)
-    show_files("   left in the temp folder C:\\TEMP:", {
-        name: entry for name, entry in file_times(temp_path).items() if temp_before.get(name) != entry})
+    in_temp = [name for name in changed if is_below(name, TEMP[3:]) and not is_below(name, install_dir[3:])]
+    show_changes("   left in the temp folder %s:" % TEMP, in_temp, drive_before, drive_after, TEMP[3:])
+    elsewhere = [name for name in changed if not is_below(name, TEMP[3:]) and not is_below(name, install_dir[3:])]
+    show_changes("   changed elsewhere on drive C:", elsewhere, drive_before, drive_after)
     print("   scheduled for the restart:")
     for line in restart_schedule(prefix) or ["(nothing)"]:
         print("    " + line)
     if options.screenshots:
         print("   screenshots of every box and dialog: %s" % os.path.abspath(options.screenshots))
 
+    left_aside = {name.split("\\")[-1].lower() for name in after if PLATFORM_TEMP_NAME.fullmatch(name.split("\\")[-1])}
+    stray = stray_changes(changed, install_dir[3:], TEMP[3:], engine_temp_names(info), only_engines_deletions(
+        wininit_before, read_wininit(drive_c), TEMP + "\\" + ENGINE_COPY, left_aside))
+    if stray:
+        print("== the update changed files outside its install folder:")
+        for name in stray:
+            print("   C:\\%s (%s)" % (name, changed[name]))
     if code == 0 and reported_done(windows, app_name):
         problems = installed_problems(info, the_set, install_path, Expander(options.update_media, work), before,
                                       declined_names(windows))
-        if not problems:
+        if not problems and not stray:
             print("== the update completed")
             return COMPLETED
-        print("== the engine reported completion, but the installed files are not what the set installs:")
-        for problem in problems:
-            print("   " + problem)
+        if problems:
+            print("== the engine reported completion, but the installed files are not what the set installs:")
+            for problem in problems:
+                print("   " + problem)
         print("== the update did not complete")
         return NOT_COMPLETED
     if "cannot start the program" in transcript:
@@ -242,10 +289,11 @@ def main():
               "[--family nt|95] [--screenshots DIR] [--keep]",
         description="Applies built media under Wine, headless: a Wine prefix with the Korean locale,\n"
                     "the set's disk 1 in drive A:, an installation recorded under the set's REGISTRY\n"
-                    "name, every box answered. Exit code 0: the update completed and every installed\n"
-                    "file holds what the set installs; 1: it did not; 2: no trial, or none to the end\n"
-                    "(a usage error, a missing tool, no set in OUTDIR, Wine or Xvfb failing,\n"
-                    "interrupted). The Wine prefix template is kept for later trials in\n"
+                    "name, every box answered. Exit code 0: the update completed, every installed\n"
+                    "file holds what the set installs and nothing changed on drive C outside the\n"
+                    "install folder but the engine's own temp files; 1: it did not; 2: no trial, or\n"
+                    "none to the end (a usage error, a missing tool, no set in OUTDIR, Wine or Xvfb\n"
+                    "failing, interrupted). The Wine prefix template is kept for later trials in\n"
                     "$XDG_CACHE_HOME/zema-update/try (else ~/.cache/zema-update/try).",
         epilog=ANSWERS_HELP, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir", metavar="OUTDIR",

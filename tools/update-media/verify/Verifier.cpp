@@ -12,6 +12,7 @@
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/manifest/InstallFolders.h"
+#include "tools/update-media/manifest/InstallRoom.h"
 #include "tools/update-media/set/DiskNames.h"
 #include "tools/update-media/set/MediumDrive.h"
 #include "tools/update-media/set/MediumNames.h"
@@ -108,6 +109,13 @@ bool Verifier::ParseInfo(std::vector<int>& entryLines)
             report.Warning(At(piece.line), "the line is longer than 259 bytes: the engine reads it as two lines");
     try {
         info->Parse(MediaSet::InfoName);
+    } catch (const FileEntry::ExceptName& error) {
+        // Every line whose name the engine refuses, not only the first.
+        for (const InfoFileLines::RefusedName& refused : lines.RefusedNames())
+            report.Error(At(refused.line), Cp949ToUtf8(refused.message.c_str()) + " (" + refused.Why() + ")");
+        if (lines.RefusedNames().empty())
+            report.Error(At(lines.FailingLine()), Cp949ToUtf8(error.message));
+        return false;
     } catch (const Exception& error) {
         report.Error(At(lines.FailingLine()), Cp949ToUtf8(error.message ? error.message : "") + Gloss(error.message));
         return false;
@@ -148,6 +156,9 @@ void Verifier::CheckEntries(const std::vector<int>& entryLines, EntryCheck& entr
                                        (inside < entryLines.size() ? " (line " + std::to_string(entryLines[inside]) + ")" : std::string()) +
                                        " needs a folder of that name: the update fails at one of them");
     }
+    const InstallRoom room(info->appName != nullptr ? info->appName : "", installNames);
+    if (const std::string warning = room.Warning(); !warning.empty())
+        report.Warning(At(room.Longest() < entryLines.size() ? entryLines[room.Longest()] : 0), warning);
 }
 
 void Verifier::ReportUnused(const EntryCheck& entries)

@@ -5,6 +5,7 @@
 //   wine-driver [--pause DIR] [--timeout SECONDS] [--disks DIR] [--hold FILE]... SCRIPT TRANSCRIPT PROGRAM
 //               [ARGS...]
 //   wine-driver --long-path PATH
+//   wine-driver --short-path PATH
 //
 // The transcript (UTF-8) lists each window with buttons as it appears, with
 // the windows beside it (the progress dialog, the launcher's dialog), the
@@ -17,7 +18,8 @@
 // holds its file, from before the start to the end: it can be renamed, but not
 // deleted. Exit code: 0 when the script was used up and everything ended, 1
 // otherwise. With --long-path the driver prints the long form of PATH
-// (UTF-8), the name each of its folders and its file has in full.
+// (UTF-8), the name each of its folders and its file has in full; with
+// --short-path its short (8.3) form, as the system makes it.
 #include <windows.h>
 
 #include <algorithm>
@@ -411,12 +413,27 @@ int PrintLongPath(const wchar_t* path)
     return 0;
 }
 
+// --short-path: the short form of a path, as the system gives it.
+int PrintShortPath(const wchar_t* path)
+{
+    wchar_t shortPath[MAX_PATH];
+    const DWORD length = GetShortPathNameW(path, shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        std::fprintf(stderr, "wine-driver: no short path for %s (error %lu)\n", ToUtf8(path).c_str(), GetLastError());
+        return 1;
+    }
+    std::fputs((ToUtf8(shortPath) + "\n").c_str(), stdout);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc == 3 && std::wstring(argv[1]) == L"--long-path")
         return PrintLongPath(argv[2]);
+    if (argc == 3 && std::wstring(argv[1]) == L"--short-path")
+        return PrintShortPath(argv[2]);
     try {
         return Run(ParseArguments(argc, argv));
     } catch (const std::exception& error) {

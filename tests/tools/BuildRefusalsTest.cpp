@@ -1,0 +1,112 @@
+// Refusals of build that no other test reaches, each with its near misses:
+// a value with a control character, a folder line's install folder that
+// code page 949 cannot write, and a disk too small for what disk 1 must hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/build/Build.h"
+#include "tools/update-media/manifest/Manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC
+
+class Refusals : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Write("progs/Corvell.exe", std::string(512, 'L'));
+        Write("new/a.txt", "a");
+        options.programDirs = {root + "/progs"};
+    }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        fs::create_directories(HostPath(root + "/" + name).parent_path());
+        WriteHostFile(root + "/" + name, bytes, Y2020, 0);
+    }
+
+    std::string ManifestError(const std::string& text)
+    {
+        try {
+            ParseManifest(text, "m.txt", root);
+        } catch (const MediaError& error) {
+            return error.message;
+        }
+        return "(no error)";
+    }
+
+    std::string BuildError(const std::string& text)
+    {
+        std::ofstream(root + "/m.txt") << text;
+        fs::remove_all(root + "/out");
+        options.manifest = root + "/m.txt";
+        options.outDir = root + "/out";
+        std::ostringstream report, warnings;
+        try {
+            BuildMedia(options, report, warnings);
+        } catch (const MediaError& error) {
+            return error.message;
+        }
+        return "(no error)";
+    }
+
+    ScratchFolder scratch;
+    const std::string root = scratch.Path();
+    BuildOptions options;
+};
+
+TEST_F(Refusals, AValueWithAControlCharacter)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"A\x01" "B", true}, {"A\x1F" "B", true}, {"A\tB", true}, // a tab inside; around the value it is dropped
+        {"A B", false},      {"A~B", false},      {"\tA B\t", false},
+    };
+    for (const auto& [value, refused] : cases) {
+        const std::string said = ManifestError("APPNAME = " + value + "\nREGISTRY = R\nno new/a.txt\n");
+        EXPECT_EQ(said, refused ? "m.txt:1: the value of APPNAME holds a control character" : "(no error)") << value;
+        EXPECT_EQ(ManifestError("APPNAME = T\nREGISTRY = R\nMODE = " + value + "\nno new/a.txt\n") != "(no error)", refused) << value;
+    }
+}
+
+TEST_F(Refusals, AFolderLinesInstallFolderThatCodePage949CannotWrite)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xF0\x9F\x98\x80", "m.txt:3: the install folder '\xF0\x9F\x98\x80' is not UTF-8 or holds a character that code page 949 cannot write"},
+        {"A\\\xF0\x9F\x98\x80\\", "the install folder 'A\\\xF0\x9F\x98\x80' is not UTF-8"},
+        {"\xFF", "the install folder '\xFF' is not UTF-8"},
+        {"\xED\x95\x9C", "(no error)"}, // 한
+        {"A\\\xED\x95\x9C\\", "(no error)"},
+    };
+    for (const auto& [folder, said] : cases) {
+        const std::string error = ManifestError("APPNAME = T\nREGISTRY = R\nno new/* > " + folder + "\n");
+        EXPECT_NE(error.find(said), std::string::npos) << folder << "\n gave: " << error;
+    }
+}
+
+// Disk 1 holds the launcher, the engine and the info file before any file
+// of the update, which may go onto the next disks: a disk of four clusters
+// holds programs of two and a cluster's room for the info file, and no
+// cluster more.
+TEST_F(Refusals, ADiskTooSmallForWhatDisk1MustHold)
+{
+    options.geometry = DiskGeometry{4 * 512, 224};
+    Write("progs/Brevant.bin", std::string(1024, 'E'));
+    EXPECT_EQ(BuildError("APPNAME = T\nREGISTRY = R\nno new/a.txt\n"), "(no error)");
+    EXPECT_TRUE(fs::exists(root + "/out/disk2/a.txt"));
+    Write("progs/Brevant.bin", std::string(1025, 'E'));
+    const std::string said = BuildError("APPNAME = T\nREGISTRY = R\nno new/a.txt\n");
+    EXPECT_EQ(said.rfind("Corvell.fix (", 0), 0u) << said; // the programs went first
+    EXPECT_NE(said.find(" bytes) does not fit on disk 1 beside the other files that disk 1 must hold"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(root + "/out"));
+}
+
+} // namespace

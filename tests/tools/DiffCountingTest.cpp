@@ -1,0 +1,167 @@
+// What diff counts as files, and what it only names: links and special
+// files inside a folder that one release alone has are warned about (where
+// the files of that folder are named) and never counted as files, so a new
+// folder holding only a link is no file that the update cannot install.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/ScratchFolder.h"
+#include "tools/update-media/diff/DiffReport.h"
+#include "tools/update-media/diff/TreeDiff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC
+
+class DiffCounting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(root + "/old");
+        fs::create_directories(root + "/new");
+    }
+
+    // "new/a/x.txt": a regular file; "new/a/x.lnk": a link to a file; "new/a/x.fifo": a pipe.
+    void Make(const std::string& path)
+    {
+        const std::string full = root + "/" + path;
+        fs::create_directories(fs::path(full).parent_path());
+        const std::string extension = fs::path(path).extension().string();
+        if (extension == ".lnk")
+            fs::create_symlink("target.txt", full);
+        else if (extension == ".fifo")
+            ASSERT_EQ(::mkfifo(full.c_str(), 0600), 0) << full;
+        else
+            WriteHostFile(full, path, Y2020, 0);
+    }
+
+    void Run(bool skipNewFolders)
+    {
+        said.str("");
+        report = std::make_unique<DiffReport>(said);
+        TreeDiff diff(root + "/old", root + "/new", skipNewFolders, *report);
+        brought.clear();
+        diff.Run([&](const std::string& path, bool) { brought.push_back(path); });
+        counts = diff.Totals();
+    }
+
+    bool Said(const std::string& text) const { return said.str().find(text) != std::string::npos; }
+
+    ScratchFolder scratch;
+    const std::string root = scratch.Path();
+    std::ostringstream said;
+    std::unique_ptr<DiffReport> report;
+    std::vector<std::string> brought;
+    TreeDiff::Counts counts;
+};
+
+TEST_F(DiffCounting, AFolderOfOldAloneCountsItsFilesAlone)
+{
+    struct Case {
+        std::vector<std::string> inGone; // below old/gone/
+        const char* said;
+        std::uint64_t removed;
+    };
+    const Case cases[] = {
+        {{"a.txt", "b.lnk", "c.fifo"}, "old/gone/ (1 file) is not in NEW", 1},
+        {{"a.txt", "sub/b.txt", "sub/c.lnk", "sub/deep/d.fifo"}, "old/gone/ (2 files) is not in NEW", 2},
+        {{"only.lnk"}, "old/gone/ (0 files) is not in NEW", 0},
+        {{"only.fifo", "sub/x.lnk"}, "old/gone/ (0 files) is not in NEW", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        fs::remove_all(root + "/old/gone");
+        for (const std::string& name : c.inGone)
+            Make("old/gone/" + name);
+        for (const bool skip : {false, true}) {
+            Run(skip);
+            EXPECT_TRUE(Said(c.said)) << said.str();
+            EXPECT_EQ(counts.removed, c.removed);
+            EXPECT_EQ(counts.leftOut, 0u); // nothing of NEW
+            EXPECT_EQ(report->Refusals(), 0);
+            EXPECT_EQ(report->Warnings(), 1) << said.str(); // the folder, once
+        }
+    }
+}
+
+// Without --skip-new-folders a new folder with a file in it is refused,
+// naming its files' number; one that holds no file is a warning alone,
+// whatever links and pipes it holds.
+TEST_F(DiffCounting, ANewFolderHoldingOnlyLinksIsNotRefused)
+{
+    struct Case {
+        std::vector<std::string> inFresh; // below new/fresh/
+        const char* said;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"only.lnk"}, "new/fresh/ is a folder that OLD lacks, with no files: the update cannot make it", false},
+        {{"only.fifo"}, "new/fresh/ is a folder that OLD lacks, with no files", false},
+        {{"sub/a.lnk", "sub/deep/b.fifo", "c.lnk"}, "new/fresh/ is a folder that OLD lacks, with no files", false},
+        {{"a.lnk", "b.txt"}, "new/fresh/ is a folder that OLD lacks: the engine makes no folders, so its 1 file cannot be installed", true},
+        {{"a.lnk", "sub/b.txt", "sub/c.fifo", "d.txt"}, "so its 2 files cannot be installed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        fs::remove_all(root + "/new/fresh");
+        for (const std::string& name : c.inFresh)
+            Make("new/fresh/" + name);
+        Run(false);
+        EXPECT_TRUE(Said(c.said)) << said.str();
+        EXPECT_EQ(report->Refusals(), c.refused ? 1 : 0) << said.str();
+        EXPECT_EQ(report->Warnings(), c.refused ? 0 : 1) << said.str();
+        EXPECT_TRUE(brought.empty());
+    }
+}
+
+// With --skip-new-folders every entry of a new folder is named: a file as
+// left out for its folder, a link or pipe as what it is; each is left out,
+// and a folder that held no file is said to be one.
+TEST_F(DiffCounting, LeftOutOfANewFolderEachIsNamedAsWhatItIs)
+{
+    for (const char* name : {"fresh/a.txt", "fresh/b.lnk", "fresh/c.fifo", "fresh/sub/d.txt", "links/only.lnk", "links/sub/p.fifo"})
+        Make(std::string("new/") + name);
+    Make("new/top.lnk"); // beside the folders: counted alike
+    Run(true);
+    EXPECT_EQ(report->Refusals(), 0) << said.str();
+    for (const char* file : {"fresh/a.txt", "fresh/sub/d.txt"})
+        EXPECT_TRUE(Said(root + "/new/" + file + " is left out: its folder " + root + "/new/fresh/ is not in OLD")) << file << said.str();
+    for (const char* link : {"fresh/b.lnk", "links/only.lnk", "top.lnk"})
+        EXPECT_TRUE(Said(root + "/new/" + link + " is a symbolic link: left out (the update brings regular files)")) << link << said.str();
+    for (const char* pipe : {"fresh/c.fifo", "links/sub/p.fifo"})
+        EXPECT_TRUE(Said(root + "/new/" + pipe + " is a special file (a device, pipe or socket): left out")) << pipe << said.str();
+    EXPECT_FALSE(Said("b.lnk is left out: its folder")) << said.str();
+    EXPECT_TRUE(Said(root + "/new/links/ is a folder that OLD lacks, with no files")) << said.str();
+    EXPECT_FALSE(Said(root + "/new/fresh/ is a folder that OLD lacks, with no files")) << said.str();
+    EXPECT_EQ(report->Warnings(), 8) << said.str();
+    EXPECT_EQ(counts.leftOut, 7u);
+    EXPECT_EQ(counts.added, 0u);
+    EXPECT_TRUE(brought.empty());
+}
+
+// A file that the installation has too is refused from 4 GB on, as an
+// added one is; its sizes differ, so neither is read.
+TEST_F(DiffCounting, AChangedFileOf4GBIsRefusedAndOneByteLessIsBrought)
+{
+    Make("old/big.dat");
+    Make("new/big.dat");
+    const std::pair<std::uintmax_t, bool> cases[] = {{0xFFFFFFFFull, false}, {0x100000000ull, true}};
+    for (const auto& [size, refused] : cases) {
+        SCOPED_TRACE(size);
+        fs::resize_file(root + "/new/big.dat", size); // sparse
+        Run(false);
+        EXPECT_EQ(report->Refusals(), refused ? 1 : 0) << said.str();
+        EXPECT_EQ(Said(root + "/new/big.dat is larger than 4 GB, more than the engine handles"), refused) << said.str();
+        EXPECT_EQ(brought, refused ? std::vector<std::string>{} : std::vector<std::string>{"big.dat"});
+        EXPECT_EQ(counts.changed, refused ? 0u : 1u);
+    }
+}
+
+} // namespace
