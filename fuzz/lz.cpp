@@ -6,7 +6,8 @@
 // packed must come out unchanged. The engine's copy must put exactly that
 // in place when its length is the header's, or raise and leave the
 // installed file as it was; it leaves no temporary file and no open handle. update-media's strict expansion
-// must accept exactly the files whose data fills the header's length.
+// must accept exactly the files whose data fills the header's length, and refuse
+// a file cut inside its header.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -113,13 +114,15 @@ void CheckCopy(FuzzFolder& folder, const Expected& expected)
         Broken("a temporary file was left beside the installed one: " + folder.Listing("C:\\APP"));
 }
 
-void CheckStrict(FuzzFolder& folder, const Expected& expected)
+void CheckStrict(FuzzFolder& folder, const std::string& bytes, const Expected& expected)
 {
     const std::string in = standin::HostPath("C:\\IN.DA_");
     const std::string out = folder.Root() + "/strict.out";
     std::string message;
     const bool accepted = ExpandStrict(in, out, message);
-    const bool wanted = !expected.unknownMethod &&
+    // Stricter than the platform, it also refuses a file cut inside its header.
+    const bool cutHeader = bytes.size() >= 8 && bytes.size() < 14 && std::memcmp(bytes.data(), kMagic, 8) == 0;
+    const bool wanted = !expected.unknownMethod && !cutHeader &&
                         (!expected.packed || static_cast<std::int64_t>(expected.data.size()) == expected.length);
     if (accepted != wanted)
         Broken(std::string("update-media's strict expansion ") + (accepted ? "accepted" : "refused") +
@@ -140,6 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expected expected = Expect(bytes);
     CheckCalls(folder, expected, static_cast<LONG>(size % 23));
     CheckCopy(folder, expected);
-    CheckStrict(folder, expected);
+    CheckStrict(folder, bytes, expected);
     return 0;
 }

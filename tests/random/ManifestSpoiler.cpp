@@ -31,7 +31,7 @@ void ManifestSpoiler::Spoil(RandomSet& set)
     set.bad = true;
     set.edge = RandomSet::Edge::None;
     for (int tries = 0; tries < 50; ++tries) {
-        const int kind = static_cast<int>(dice.Below(25));
+        const int kind = static_cast<int>(dice.Below(26));
         if (kind < 8 ? KeyFault(set, kind) : FileFault(set, kind))
             return;
     }
@@ -272,6 +272,10 @@ bool ManifestSpoiler::FileFault(RandomSet& set, int kind)
         later.slashes = false;
         return at(j);
     }
+    case 24:
+        set.badWhat = "a new file that is no regular file";
+        file.odd = dice.Pick(std::vector<std::string>{"fifo", "device", "dangling", "folder"});
+        return at(i);
     default:
         if (dice.Chance(70)) { // a whole manifest of files beyond the 512 the info file holds
             set.badWhat = "more than 512 files";

@@ -2,7 +2,8 @@
 // a key unknown, given twice, empty or holding '='; a file line that is not
 // one; a name a file system cannot hold or the medium cannot take; two files
 // under one name; a file missing, too old, too large for a disk or for 19
-// parts; a line too long for the engine; a value left out. The set records
+// parts, or no regular file (a FIFO, a link to a device, a dangling link, a
+// folder); a line too long for the engine; a value left out. The set records
 // which line build must name in its refusal.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "tests/random/MediumNames.h"
 
+#include <algorithm>
+
 #include "tests/random/NameMaker.h"
 
 namespace {
@@ -71,20 +73,51 @@ std::string MediumNames::Part(const std::string& name, int i)
     return name + std::to_string(i);
 }
 
+std::string MediumNames::ShortOf(const std::string& name)
+{
+    const auto dot = name.find('.');
+    const std::string stem = name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    const auto alphanumeric = [](const std::string& text) {
+        for (char c : text)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                return false;
+        return true;
+    };
+    if (stem.empty() || !alphanumeric(stem) || !alphanumeric(extension) || (dot != std::string::npos && extension.empty()) ||
+        (stem.size() <= 8 && extension.size() <= 3))
+        return std::string();
+    return NameMaker::Upper(stem.substr(0, 6)) + "~1" + (extension.empty() ? std::string() : "." + NameMaker::Upper(extension.substr(0, 3)));
+}
+
+std::string MediumNames::LongPlain(std::uint64_t raw)
+{
+    static const char* const extensions[] = {".txt", ".dat", ".wav", ""};
+    std::string name;
+    const std::size_t letters = 9 + raw % 6;
+    raw /= 6;
+    for (std::size_t i = 0; i < letters; ++i, raw /= 26)
+        name += static_cast<char>('a' + raw % 26);
+    return name + extensions[raw % 4];
+}
+
 std::vector<std::string> MediumNames::Roots(const std::string& name)
 {
     const std::string packed = Packed(name);
     return {NameMaker::Upper(name), NameMaker::Upper(packed.substr(0, packed.size() - 1))};
 }
 
-bool MediumNames::Clashes(const std::string& name) const
+bool MediumNames::Clashes(const std::string& name) const { return Clashes(name, std::string()); }
+
+bool MediumNames::Clashes(const std::string& name, const std::string& beside) const
 {
+    const std::vector<std::string> aside = beside.empty() ? std::vector<std::string>() : Roots(beside);
     std::vector<std::string> mine = Roots(name);
     for (auto slash = name.find('\\'); slash != std::string::npos; slash = name.find('\\', slash + 1))
         mine.push_back(NameMaker::Upper(name.substr(0, slash)));
     for (const std::string& a : mine)
         for (const std::string& b : roots)
-            if (Extends(a, b) || Extends(b, a))
+            if ((Extends(a, b) || Extends(b, a)) && std::find(aside.begin(), aside.end(), b) == aside.end())
                 return true;
     return false;
 }

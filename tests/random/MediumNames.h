@@ -4,6 +4,7 @@
 // never meets another file's name, packed name, part names or folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,19 @@ public:
     static std::string Packed(const std::string& name);
     // Part i (from 1) of a file on the medium under name.
     static std::string Part(const std::string& name, int i);
+    // The short name that mtools gives a long name of letters and digits
+    // with at most one dot (LONGFI~1.TXT for longfilename.txt, the first
+    // of its basis in a folder); empty for any other name.
+    static std::string ShortOf(const std::string& name);
+    // A long name of that many small letters and an extension, whose short
+    // name ShortOf gives (raw: any number, for the letters).
+    static std::string LongPlain(std::uint64_t raw);
 
     // Whether name (with its packed name and its parts) would meet a name
     // in the book, without regard to case.
     bool Clashes(const std::string& name) const;
+    // The same, the names in the book of the file named beside aside.
+    bool Clashes(const std::string& name, const std::string& beside) const;
     void Add(const std::string& name);
     // The folder's spelling the book already has for a folder of that name
     // in any case; else the folder as given, which the book then keeps.

@@ -21,6 +21,7 @@ struct NewFile {
     std::int64_t time = 0;      // seconds since 1970
     std::int64_t sparseSize = -1; // >= 0: the host file is a hole of this size in place of bytes
     bool onDisk = true;         // false: the maker's computer lacks the file
+    std::string odd;            // not empty: in its place a "fifo", a "device" link, a "dangling" link or a "folder"
 
     Before before = Before::Missing;
     std::string oldBytes;

@@ -55,6 +55,8 @@ void PairCheck::WriteReleases()
         WorkFolder::WriteFile(oldRoot + "/" + file.path, file.bytes, file.time);
     for (const ReleasePair::File& file : pair.newFiles)
         WorkFolder::WriteFile(newRoot + "/" + file.path, file.bytes, file.time);
+    for (const ReleasePair::File& file : pair.odd)
+        WorkFolder::MakeOdd(newRoot + "/" + file.path, file.bytes);
     const RandomSet& set = pair.set;
     WorkFolder::WriteFile(work.Path() + "/progs/Corvell.exe", SetGenerator::Bytes(set.launcherSize, 1, seed + 1), set.programTime);
     WorkFolder::WriteFile(work.Path() + "/progs/Brevant.bin", SetGenerator::Bytes(set.engineSize, 1, seed + 2), set.programTime);
@@ -90,7 +92,7 @@ void PairCheck::CheckRefusal()
 void PairCheck::CheckWarnings(const ToolRun& diff, const std::string& manifest)
 {
     const std::vector<std::string> warnings = LinesStarting(diff.err, "update-media diff: warning: ");
-    const std::size_t wanted = pair.removed.size() + pair.asked.size() + pair.leftOut.size() + pair.emptyFresh.size();
+    const std::size_t wanted = pair.removed.size() + pair.asked.size() + pair.leftOut.size() + pair.emptyFresh.size() + pair.odd.size();
     if (warnings.size() != wanted || LinesStarting(diff.err, "").size() != wanted)
         Problem("diff said " + std::to_string(LinesStarting(diff.err, "").size()) + " lines, " + std::to_string(warnings.size()) +
                 " of them warnings, not the " + std::to_string(wanted) + " warnings wanted:\n" + diff.err);
@@ -108,6 +110,10 @@ void PairCheck::CheckWarnings(const ToolRun& diff, const std::string& manifest)
         said(newRoot + "/" + path + " is left out: its folder ", path + " is left out");
     for (const std::string& path : pair.emptyFresh)
         said(newRoot + "/" + path + "/ is a folder that OLD lacks, with no files", path + "/ cannot be made");
+    for (const ReleasePair::File& odd : pair.odd)
+        said(newRoot + "/" + odd.path + (odd.bytes == "fifo" ? " is a special file (a device, pipe or socket): left out"
+                                                               : " is a symbolic link: left out"),
+             odd.path + " is left out");
     for (const std::string& path : pair.unnamed)
         if (diff.err.find(newRoot + "/" + path + " ") != std::string::npos)
             Problem("diff names " + path + ", whose bytes are the same in both releases:\n" + diff.err);
@@ -117,8 +123,8 @@ void PairCheck::CheckWarnings(const ToolRun& diff, const std::string& manifest)
                           std::to_string(pair.same) + " the same";
     if (pair.removedFiles > 0)
         summary += ", " + std::to_string(pair.removedFiles) + " in OLD alone";
-    if (!pair.leftOut.empty())
-        summary += ", " + std::to_string(pair.leftOut.size()) + " left out";
+    if (!pair.leftOut.empty() || !pair.odd.empty())
+        summary += ", " + std::to_string(pair.leftOut.size() + pair.odd.size()) + " left out";
     if (diff.out != summary + "\n")
         Problem("diff's summary is \"" + diff.out + "\", not \"" + summary + "\"");
 }

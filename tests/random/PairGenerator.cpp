@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "standin/ui_control.h"
+#include "tests/random/MediumNames.h"
 #include "tests/random/SetGenerator.h"
 
 namespace {
@@ -34,6 +35,7 @@ ReleasePair PairGenerator::Make()
     OldFiles(pair);
     AddedFiles(pair, static_cast<int>(dice.Between(0, 5)));
     FreshFolders(pair);
+    OddFiles(pair);
     while (pair.added + pair.changed == 0)
         AddedFiles(pair, 1); // an update brings a file at least (the root is in NEW)
     Update(pair);
@@ -99,6 +101,10 @@ std::string PairGenerator::FreeName(const std::string& parentKey, bool folder)
         std::string name;
         if (!folder && !usedNames.empty() && dice.Chance(12))
             name = dice.Pick(usedNames); // one name in two folders: two files for one name on the medium
+        else if (!folder && !usedNames.empty() && dice.Chance(10))
+            name = Neighbour(dice.Pick(usedNames));
+        else if (!folder && dice.Chance(8))
+            name = MediumNames::LongPlain(dice.Raw()); // a long name whose short name a neighbour may take
         else
             name = folder ? names.Folder(false) : names.Part(false, dice.Chance(20) ? 60 : 24);
         if (folder && NameMaker::Cp949Bytes(name) > 24)
@@ -110,6 +116,21 @@ std::string PairGenerator::FreeName(const std::string& parentKey, bool folder)
             return name;
         }
     }
+}
+
+// A name that would meet name on the medium, as one of its parts (MOVIE.AVI1
+// beside MOVIE.AVI, split) or as its short name on a FAT disk (LONGFI~1.TXT
+// beside longfilename.txt): diff gives one of them a name of its own. A
+// name with no such neighbour is drawn anew.
+std::string PairGenerator::Neighbour(const std::string& name)
+{
+    const std::string shortName = MediumNames::ShortOf(name);
+    if (!shortName.empty() && dice.Chance(50))
+        return shortName;
+    for (char c : name)
+        if (c < 0x20 || c > 0x7E)
+            return names.Part(false, 24);
+    return MediumNames::Part(name, static_cast<int>(dice.Between(1, 19)));
 }
 
 std::string PairGenerator::OtherCase(const std::string& name)
@@ -280,6 +301,22 @@ void PairGenerator::FreshFolders(ReleasePair& pair)
             pair.newFolders.push_back(empty);
             pair.emptyFresh.push_back(empty);
         }
+    }
+}
+
+// Now and then, in a folder of both releases, what is no regular file: a
+// FIFO, a link to a device or to nothing. diff leaves each out.
+void PairGenerator::OddFiles(ReleasePair& pair)
+{
+    if (!dice.Chance(25))
+        return;
+    const int count = static_cast<int>(dice.Between(1, 3));
+    for (int i = 0; i < count; ++i) {
+        const Folder& folder = folders[dice.Below(folders.size())];
+        if (!folder.inNew)
+            continue;
+        const std::string kind = dice.Pick(std::vector<std::string>{"fifo", "device", "dangling"});
+        pair.odd.push_back(ReleasePair::File{Child(folder.newPath, FreeName(Key(folder.oldPath), false)), kind, 0});
     }
 }
 

@@ -1,10 +1,12 @@
 // Makes two releases from a seed: folders nested a few deep, names of every
 // kind (Korean, mixed case, NEW spelling a file or folder of OLD in another
-// case, one name in two folders), and files added, changed (sizes apart, or
+// case, one name in two folders, a name that meets another's part or short
+// name on the medium), and files added, changed (sizes apart, or
 // one byte apart) with a later time or one that is not later (both sides of
 // a disk's two seconds), the same bytes with the same or another time,
 // removed (alone, or with their folder), and files in folders that OLD
-// lacks (and, now and then, such a folder with no files). The build's
+// lacks (and, now and then, such a folder with no files), and now and then
+// what is no regular file (a FIFO, links). The build's
 // options are those of the random sets: images, floppy folders, disks of a
 // size of one's own, one folder. The same seed always gives the same pair.
 #pragma once
@@ -35,8 +37,10 @@ private:
     void OldFiles(ReleasePair& pair);
     void AddedFiles(ReleasePair& pair, int count);
     void FreshFolders(ReleasePair& pair);
+    void OddFiles(ReleasePair& pair);
     void Update(ReleasePair& pair);
     std::string FreeName(const std::string& parentKey, bool folder);
+    std::string Neighbour(const std::string& name);
     std::string OtherCase(const std::string& name);
     std::string Bytes(std::size_t size);
     std::size_t Size();

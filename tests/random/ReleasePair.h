@@ -31,6 +31,7 @@ struct ReleasePair {
     std::vector<std::string> freshFolders; // below NEW: the first folders on a path that OLD lacks, holding files
     std::vector<std::string> emptyFresh;  // below NEW: folders that OLD lacks, with no files
     std::vector<std::string> unnamed;     // below NEW: files of the same bytes, whatever their times: never named
+    std::vector<File> odd;                // below NEW: no regular file, left out with a warning; bytes the kind (WorkFolder::MakeOdd)
     std::uint64_t removedFiles = 0;       // files of OLD alone, those of removed folders counted
 
     // The update: set.files are what it brings, in the manifest's order

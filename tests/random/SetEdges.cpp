@@ -62,6 +62,10 @@ void SetGenerator::MeetEdge(RandomSet& set, const Probe& probe)
     const std::uint64_t c = set.cluster;
     if (set.edge == RandomSet::Edge::DiskFill) {
         const std::uint64_t room = set.capacity - probe.usedBytes.back();
+        // A file in a folder that fills a disk with its folder alone cannot
+        // go one over: no disk would hold it (seed 262).
+        if (set.files.back().mediumName.find('\\') != std::string::npos && probe.usedBytes.back() <= c && set.edgeDelta > 0)
+            set.edgeDelta = 0;
         const std::int64_t size = std::max<std::int64_t>(0, static_cast<std::int64_t>(room) + set.edgeDelta);
         set.files.back().bytes = Bytes(static_cast<std::size_t>(size), 1, set.seed + 77);
         return;

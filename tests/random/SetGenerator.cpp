@@ -341,7 +341,8 @@ bool SetGenerator::InstallClash(const std::string& key) const
 // line (every file below it) or a pattern line (the files of the one
 // folder), installed below a folder of their own or the install folder
 // itself. Now and then two of them share a last part (A\README.TXT and
-// B\README.TXT): build then makes a name for each.
+// B\README.TXT), or one's name is another's part or short name
+// (X.DAT1 beside X.DAT): build then makes a name for each.
 void SetGenerator::FolderLineFiles(RandomSet& set, int count)
 {
     RandomSet::FolderLine line;
@@ -376,6 +377,46 @@ void SetGenerator::FolderLineFiles(RandomSet& set, int count)
             twin.bytes = "twin of " + first.hostName;
             first.made = twin.made = true;
             files.push_back(twin);
+        }
+    }
+    // Now and then a neighbour of the first in its folder, whose name meets
+    // the first's as one of its parts would (X.DAT7 beside X.DAT) or as the
+    // short name mtools gives it (LONGFI~1.TXT beside longfilename.txt):
+    // build then makes a name for each.
+    if (dice.Chance(30)) {
+        // Beside the first, or a long name of letters and its short name.
+        const bool shortName = dice.Chance(50);
+        const NewFile& first = files.front();
+        const std::string last = LastPart(first.installName);
+        const std::string folderPart = first.installName.substr(0, first.installName.size() - last.size());
+        const std::string hostFolder = first.hostName.substr(0, first.hostName.size() - last.size());
+        const std::string longName = MediumNames::LongPlain(dice.Raw());
+        std::vector<std::string> pair = {last, MediumNames::Part(last, static_cast<int>(dice.Between(1, 19)))};
+        if (shortName)
+            pair = {longName, MediumNames::ShortOf(longName)};
+        std::vector<NewFile> added;
+        for (const std::string& name : pair) {
+            NewFile file = first;
+            file.installName = folderPart + name;
+            file.hostName = hostFolder + name;
+            file.bytes = name + " beside " + pair[0];
+            file.made = true;
+            added.push_back(file);
+        }
+        if (!shortName)
+            added.erase(added.begin()); // the first is there already
+        bool free = !MediumNames::IsMade(MediumNames::Default(last)) && NameMaker::Cp949Bytes(folderPart) + 13 + 24 <= 200;
+        for (const NewFile& file : added)
+            free = free && !InstallClash(NameMaker::Upper(file.installName)) &&
+                   !book.Clashes(LastPart(file.installName), shortName ? std::string() : last);
+        if (free) {
+            if (!shortName)
+                files.front().made = true;
+            for (const NewFile& file : added) {
+                installKeys.push_back(NameMaker::Upper(file.installName));
+                book.Add(LastPart(file.installName));
+                files.push_back(file);
+            }
         }
     }
     // The line gives them in byte order of their paths below the folder.

@@ -51,6 +51,24 @@ void WorkFolder::WriteFile(const std::string& file, const std::string& bytes, st
         throw std::runtime_error("cannot set the time of " + file);
 }
 
+void WorkFolder::MakeOdd(const std::string& file, const std::string& kind)
+{
+    fs::create_directories(fs::path(file).parent_path());
+    if (kind == "fifo") {
+        if (::mkfifo(file.c_str(), 0644) != 0)
+            throw std::runtime_error("cannot make the FIFO " + file);
+    } else if (kind == "device") {
+        fs::create_symlink("/dev/zero", file);
+    } else if (kind == "dangling") {
+        fs::create_symlink(file + ".nowhere", file);
+    } else if (kind == "link") {
+        WriteFile(file + ".target", "the file a link leads to", 1577836800);
+        fs::create_symlink(fs::path(file).filename().string() + ".target", file);
+    } else {
+        fs::create_directories(file);
+    }
+}
+
 std::string WorkFolder::ReadFile(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -71,8 +89,12 @@ std::string WorkFolder::WriteProject(RandomSet& set, const std::string& folder, 
         if (!file.onDisk)
             continue;
         const std::string host = root + "/" + file.hostName;
-        if (fs::exists(host))
+        if (fs::exists(fs::symlink_status(host)))
             continue; // the same file named twice
+        if (!file.odd.empty()) {
+            MakeOdd(host, file.odd);
+            continue;
+        }
         WriteFile(host, file.bytes, file.time);
         if (file.sparseSize >= 0) {
             if (::truncate(host.c_str(), static_cast<off_t>(file.sparseSize)) != 0)

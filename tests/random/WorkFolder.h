@@ -26,6 +26,9 @@ public:
     void WriteInstallation(const RandomSet& set, const std::string& folder) const;
 
     static void WriteFile(const std::string& path, const std::string& bytes, std::int64_t time);
+    // In a file's place: a "fifo", a "device" link (to /dev/zero), a
+    // "dangling" link, a "link" to a file beside it, or a "folder".
+    static void MakeOdd(const std::string& file, const std::string& kind);
     static std::string ReadFile(const std::string& path);
 
 private:

@@ -550,4 +550,116 @@ TEST(DiffMediumNames, BuildsOwnNamesServeUnlessTheyMeet)
     }
 }
 
+// A name also meets the parts it would be cut into (1 to 19, plain or
+// packed) and the short names that mtools gives the long names, parts
+// included, of one folder on a FAT disk.
+TEST(DiffMediumNames, NamesMeetTheirPartsAndShortNames)
+{
+    struct Case {
+        const char* install;
+        const char* name;
+        bool own;
+    };
+    const std::vector<std::vector<Case>> sequences = {
+        {{"MOVIE.AVI", "MOVIE.AVI", false},
+         {"A\\MOVIE.AVI1", "M001", true},   // its first part
+         {"B\\MOVIE.AVI19", "M002", true},  // its last
+         {"C\\MOVIE.AVI20", "MOVIE.AVI20", false},
+         {"GAME.DAT", "GAME.DAT", false},
+         {"D\\GAME.DA1_", "M003_", true},   // a part of it packed
+         {"CLIP.AV", "CLIP.AV", false},
+         {"E\\CLIP.AV1_", "M004_", true},   // CLIP.AV_ cut: CLIP.AV1_
+         {"E\\CLIP.AX1", "CLIP.AX1", false}},
+        {{"MOVIE.AVI1", "MOVIE.AVI1", false}, {"A\\MOVIE.AVI", "M001.AVI", true}}, // the other order
+        {{"longfilename.txt", "longfilename.txt", false},
+         {"A\\LONGFI~1.TXT", "M001.TXT", true}, // its short name
+         {"B\\LONGFI~2.TXT", "M002.TXT", true}, // the short name of its first part, LONGFILENAME.TXT1
+         {"C\\LONGFO~1.TXT", "LONGFO~1.TXT", false},
+         {"D\\LONGFI~1.DOC", "LONGFI~1.DOC", false},
+         {"D\\LONGFI~1.TX", "M003.TX", true}, // packed LONGFI~1.TX_, the short name of longfilename.txt packed
+         {"BIGFILE.DAT", "BIGFILE.DAT", false}, // an 8.3 name, whose parts BIGFILE.DAT1, ... are long
+         {"E\\BIGFIL~9.DAT", "M004.DAT", true},
+         {"F\\BIGFIL~1.DA1", "M005.DA1", true}, // of BIGFILE.DA1_, a part packed
+         {"F\\BIGFIL~1.DA_", "BIGFIL~1.DA_", false}},
+        {{"LONGFI~1.TXT", "LONGFI~1.TXT", false}, {"A\\longfilename.txt", "M001.txt", true}},
+    };
+    for (const auto& sequence : sequences) {
+        MediumNameChooser chooser;
+        for (const Case& c : sequence) {
+            const MediumNameChooser::Choice choice = chooser.Next(c.install);
+            EXPECT_EQ(choice.name, c.name) << c.install;
+            EXPECT_EQ(choice.own, c.own) << c.install;
+        }
+    }
+}
+
+// Names that meet when a file is split or a long name gets its short name:
+// the manifest diff writes builds on disks where MOVIE.AVI is split, and so
+// do the same files through a folder line.
+TEST_F(DiffProject, EveryManifestThatDiffWritesBuildsWhenFilesAreSplit)
+{
+    Folder("old");
+    Write("new/MOVIE.AVI", Random(120000, 1));
+    Write("new/MOVIE.AVI1", "beside the first part");
+    Write("new/longfilename.txt", "a long name");
+    Write("new/LONGFI~1.TXT", "its short name");
+    Write("progs/Corvell.exe", Random(2000, 6));
+    Write("progs/Brevant.bin", Random(7000, 7));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"auto new/LONGFI~1.TXT > LONGFI~1.TXT", "auto new/MOVIE.AVI > MOVIE.AVI",
+                                                 "auto new/MOVIE.AVI1 > MOVIE.AVI1 > M001", "auto new/longfilename.txt > longfilename.txt > M002.txt"}));
+    for (const char* manifest : {"", "APPNAME = T\nREGISTRY = R\nauto new/\n"}) {
+        SCOPED_TRACE(*manifest ? "a folder line" : "diff's manifest");
+        if (*manifest)
+            WriteHostFile(root + "/m.txt", manifest, Y2020, 0);
+        fs::remove_all(root + "/media");
+        BuildOptions options;
+        options.manifest = root + "/m.txt";
+        options.outDir = root + "/media";
+        options.programDirs = {root + "/progs"};
+        options.geometry.bytes = 80 * 1024; // MOVIE.AVI needs two disks at least
+        std::ostringstream report, warnings;
+        EXPECT_NO_THROW(BuildMedia(options, report, warnings)) << warnings.str();
+        EXPECT_NE(report.str().find("MOVIE.AVI"), std::string::npos) << report.str();
+        EXPECT_TRUE(fs::exists(root + "/media/disk2")) << report.str();
+    }
+}
+
+TEST_F(DiffProject, ANameWithABackslashIsRefused)
+{
+    Folder("old/SUB");
+    Write("new/SUB\\EVIL.DAT", "a legal Linux name");
+    Write("new/SUB/GOOD.DAT", "near miss: a file in the folder SUB");
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("new/SUB\\EVIL.DAT: its name holds a backslash, which Windows reads as a folder's end")) << err;
+    EXPECT_FALSE(Said("GOOD.DAT")) << err;
+    fs::remove(root + "/new/SUB\\EVIL.DAT");
+    EXPECT_EQ(Diff("old new"), 0) << err;
+}
+
+// Every file dated outside FAT's years, in the users' zone (UTC+9), is
+// named in one run; the first and last seconds a FAT disk holds pass.
+TEST_F(DiffProject, EveryFileOutsideFatsYearsIsRefusedInOneRun)
+{
+    Folder("old");
+    Write("old/changed.dat", "old");
+    const struct Case {
+        const char* name;
+        std::int64_t seconds;
+        bool refused;
+    } cases[] = {
+        {"new/y1975.dat", 170780400, true},        // 1975-06-01 00:00 local
+        {"new/changed.dat", 4430991600, true},     // 2110-06-01 00:00 local
+        {"new/before1980.dat", 315500399, true},   // 1979-12-31 23:59:59 local
+        {"new/first.dat", 315500400, false},       // 1980-01-01 00:00:00 local
+        {"new/last.dat", 4354786798, false},       // 2107-12-31 23:59:58 local
+        {"new/after2107.dat", 4354786800, true},   // 2108-01-01 00:00:00 local
+    };
+    for (const Case& c : cases)
+        Write(c.name, c.name, c.seconds);
+    EXPECT_EQ(Diff("old new"), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.refused, Said(std::string(c.name) + " is dated ")) << c.name << "\n" << err;
+    EXPECT_TRUE(Said("which a FAT disk cannot hold (its times run from 1980 to 2107 in local time)")) << err;
+}
+
 } // namespace

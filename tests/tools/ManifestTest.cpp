@@ -333,6 +333,23 @@ TEST_F(FolderLines, LinksToFilesAreFilesAndLinksToFoldersAreNeither)
               "m.txt:4: links/c.lnk: the same file as new/c.txt on line 3: a file is matched once");
 }
 
+// Two hard links are two names of their own, as on Windows: two install names.
+TEST_F(FolderLines, TwoHardLinksAreTwoFiles)
+{
+    Write("hard/a.dat");
+    fs::create_hard_link(HostPath(scratch.Path() + "/hard/a.dat"), HostPath(scratch.Path() + "/hard/b.dat"));
+    std::vector<std::string> got;
+    for (const ManifestFile& entry : Read("auto hard/ > H\n").files)
+        got.push_back(entry.installName);
+    EXPECT_EQ(got, (std::vector<std::string>{"H\\a.dat", "H\\b.dat"}));
+    got.clear();
+    for (const ManifestFile& entry : Read("auto hard/a.dat > A.DAT\nauto hard/b* > H\n").files)
+        got.push_back(entry.installName);
+    EXPECT_EQ(got, (std::vector<std::string>{"A.DAT", "H\\b.dat"}));
+    // The same name twice is still the same file.
+    EXPECT_EQ(Error("auto hard/a.dat > A.DAT\nauto hard/ > H\n"), "m.txt:4: hard/a.dat: the same file as hard/a.dat on line 3: a file is matched once");
+}
+
 TEST_F(FolderLines, ErrorsNameTheLineAndTheFile)
 {
     Write("bad/con.txt");

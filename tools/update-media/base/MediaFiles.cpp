@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 
 #ifdef _WIN32
@@ -20,16 +20,7 @@ fs::path HostPath(const std::string& utf8) { return fs::u8path(utf8); }
 
 std::string Utf8Of(const fs::path& path) { return path.u8string(); }
 
-std::string ReadHostFile(const std::string& path)
-{
-    std::ifstream in(HostPath(path), std::ios::binary);
-    if (!in)
-        throw MediaError("%scannot open the file", Where(path).c_str());
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw MediaError("%scannot read the file", Where(path).c_str());
-    return data;
-}
+std::string ReadHostFile(const std::string& path) { return HostInput(path).ReadAll(); }
 
 void WriteHostFile(const std::string& path, const std::string& data, std::int64_t seconds, std::int32_t nanoseconds)
 {

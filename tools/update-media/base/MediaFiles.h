@@ -10,7 +10,8 @@
 std::filesystem::path HostPath(const std::string& utf8);
 std::string Utf8Of(const std::filesystem::path& path);
 
-// Whole contents; raises MediaError naming the file.
+// Whole contents of a regular file (through a link too); raises MediaError
+// naming the file, also when it is none (HostInput).
 std::string ReadHostFile(const std::string& path);
 // Creates or replaces the file with data and gives it the last-write time
 // (seconds and nanoseconds since 1970, UTC). Raises MediaError.

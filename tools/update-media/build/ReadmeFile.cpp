@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/format/FatTime.h"
 
@@ -15,13 +16,16 @@ ReadmeFile::ReadmeFile(const ManifestReadFile& manifestFile, const std::string& 
     : file(&manifestFile), where(where)
 {
     std::error_code error;
-    const auto path = HostPath(file->sourcePath);
-    if (!std::filesystem::is_regular_file(path, error))
+    const std::string notFile = NotRegularFile(file->sourcePath);
+    if (!notFile.empty() && !std::filesystem::exists(std::filesystem::symlink_status(HostPath(file->sourcePath), error)))
         throw MediaError("%s%s: no such file", where.c_str(), file->sourcePath.c_str());
-    if (std::filesystem::file_size(path, error) > MaxFileSize)
-        throw MediaError("%s%s is larger than 4 GB, more than a FAT disk holds", where.c_str(), file->sourcePath.c_str());
+    if (!notFile.empty())
+        throw MediaError("%s%s%s", where.c_str(), Where(file->sourcePath).c_str(), notFile.c_str());
     try {
-        data = ReadHostFile(file->sourcePath);
+        HostInput input(file->sourcePath);
+        if (input.Size() > MaxFileSize)
+            throw MediaError("%s is larger than 4 GB, more than a FAT disk holds", file->sourcePath.c_str());
+        data = input.ReadAll();
         time = HostWriteTime(file->sourcePath);
         FatTime::Check("", file->sourcePath, time, zone);
     } catch (const MediaError& failure) {

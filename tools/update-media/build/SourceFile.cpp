@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/format/FatTime.h"
 #include "tools/update-media/pack/BuildPack.h"
+#include "tools/update-media/pack/SzddPacker.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +37,11 @@ SourceFile::SourceFile(const ManifestFile& manifestFile, const std::string& wher
 
 void SourceFile::Read(const TimeZone& zone)
 {
+    const std::string notFile = NotRegularFile(file->sourcePath);
     std::error_code error;
-    if (!fs::is_regular_file(HostPath(file->sourcePath), error)) {
+    if (!notFile.empty() && fs::exists(fs::symlink_status(HostPath(file->sourcePath), error)))
+        throw MediaError("%s%s", Where(file->sourcePath).c_str(), notFile.c_str());
+    if (!notFile.empty()) {
         // "auto new/data.pak DATA.PAK": the '>' before the install name left out.
         const auto blank = file->writtenPath.find_last_of(' ');
         if (blank != std::string::npos && blank > 0 && blank + 1 < file->writtenPath.size()) {
@@ -49,9 +54,16 @@ void SourceFile::Read(const TimeZone& zone)
         }
         throw MediaError("%s: no such file", file->sourcePath.c_str());
     }
-    if (fs::file_size(HostPath(file->sourcePath), error) > MaxFileSize)
+    HostInput input(file->sourcePath);
+    if (input.Size() > MaxFileSize)
         throw MediaError("%s is larger than 4 GB, more than the engine handles", file->sourcePath.c_str());
-    data = ReadHostFile(file->sourcePath);
+    if (!szdd::Packable(input.Size()) && (file->pack == PackChoice::Yes || baseName.back() == '_')) {
+        const std::string advice = baseName.back() == '_' ? "give it a medium name that does not end in '_' (not " + baseName + ")"
+                                                          : std::string("mark it 'no' or 'auto', which copy it as it is");
+        throw MediaError("%s is too large to pack (%s): the LZ library expands no file of 2 GB (2,147,483,648 bytes) or more; %s",
+                         file->sourcePath.c_str(), Counted(input.Size(), "byte", "bytes").c_str(), advice.c_str());
+    }
+    data = input.ReadAll();
     time = HostWriteTime(file->sourcePath);
     FatTime::Check("", file->sourcePath, time, zone);
 }
@@ -62,7 +74,8 @@ void SourceFile::Pack(std::size_t index, std::size_t count, const DiskGeometry& 
     if (file->pack == PackChoice::No && looksPacked)
         throw MediaError("%sits medium name %s ends in '_', so the engine would expand it: mark it 'yes' or 'auto', or give it another medium name",
                          where.c_str(), baseName.c_str());
-    if (file->pack != PackChoice::No) {
+    // 'auto' copies a file too large for the LZ library as it is.
+    if (file->pack != PackChoice::No && szdd::Packable(data.size())) {
         progress.Show("packing " + std::to_string(index + 1) + "/" + std::to_string(count) + " " + baseName + " (" +
                       Counted(data.size(), "byte", "bytes") + ")");
         // It restores to its name before packing; a name that ends in '_'

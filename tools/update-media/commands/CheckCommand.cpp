@@ -12,6 +12,7 @@
 #include "engine/io/Exception.h"
 #include "engine/shell/Globals.h"
 #include "tools/update-media/base/Cp949.h"
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/Progress.h"
 #include "tools/update-media/base/TempFolderError.h"
@@ -134,8 +135,12 @@ void Describe(const Options& options, std::string& json, std::string& plain)
 std::string StartingDisk(const MediaSet& set, const std::string& dir)
 {
     const Medium& start = set.Start();
-    if (MediumNames::Find(start.folder, InfoFileName).empty())
+    const std::string info = MediumNames::Find(start.folder, InfoFileName);
+    if (info.empty())
         throw MediaError("%sholds no %s: give the image of the disk the update starts from", Where(dir).c_str(), InfoFileName);
+    // The engine's own reading of it would wait for good on a FIFO.
+    if (IsSpecialFile(info))
+        throw MediaError("%s%s", Where(info).c_str(), NotRegularFile(info).c_str());
     return start.folder;
 }
 

@@ -16,7 +16,8 @@ int RunExpand(const std::vector<std::string>& args)
         std::fprintf(help ? stdout : stderr,
                      "usage: update-media expand IN OUT\n"
                      "Expands IN into OUT as the engine does, and fails when the packed data\n"
-                     "ends before or runs past the length in its header.\n");
+                     "ends before or runs past the length in its header, or when IN is cut\n"
+                     "inside its 14-byte header. A file that is not packed is copied unchanged.\n");
         return help ? 0 : 2;
     }
     std::error_code ignored;
@@ -25,11 +26,12 @@ int RunExpand(const std::vector<std::string>& args)
         return 1;
     }
     std::string message;
-    if (!ExpandStrict(args[0], args[1], message)) {
+    bool packed = false;
+    if (!ExpandStrict(args[0], args[1], message, &packed)) {
         std::fprintf(stderr, "update-media expand: %s\n", message.c_str());
         return 1;
     }
-    if (!LooksPacked(args[0]))
+    if (!packed)
         std::fprintf(stderr, "update-media expand: '%s' is not packed: copied unchanged\n", args[0].c_str());
     return 0;
 }

@@ -5,32 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/update-media/pack/BuildPack.h"
+#include "tools/update-media/base/HostInput.h"
+#include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/commands/Commands.h"
+#include "tools/update-media/pack/BuildPack.h"
 #include "tools/update-media/pack/SzddPacker.h"
 
 namespace {
-
-bool ReadWhole(const std::string& path, std::vector<unsigned char>& data)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    unsigned char block[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, file);
-        data.insert(data.end(), block, block + got);
-        if (got < sizeof block) {
-            ok = std::ferror(file) == 0;
-            break;
-        }
-        if (data.size() > szdd::kLargestInput)
-            break;
-    }
-    std::fclose(file);
-    return ok;
-}
 
 bool WriteWhole(const std::string& path, const std::vector<unsigned char>& data)
 {
@@ -43,6 +25,12 @@ bool WriteWhole(const std::string& path, const std::vector<unsigned char>& data)
         return true;
     std::remove(path.c_str());
     return false;
+}
+
+std::string TooLarge(const std::string& in, std::uint64_t size)
+{
+    return "'" + in + "' is too large to pack: " + Counted(size, "byte", "bytes") +
+           ", and the LZ library expands no file of 2 GB (2,147,483,648 bytes) or more";
 }
 
 // The header's byte that restores OUT's name to IN's, as build writes it
@@ -62,7 +50,9 @@ int RunPack(const std::vector<std::string>& args)
                      "Packs IN into OUT for the platform's LZ expansion library (OUT is\n"
                      "usually IN's name with its last character replaced by '_'). The header\n"
                      "keeps the character the '_' replaced, in the case of OUT's name, so the\n"
-                     "bytes are those build writes for a file named IN's name on the medium.\n");
+                     "bytes are those build writes for a file named IN's name on the medium.\n"
+                     "IN is a regular file of less than 2 GB (2,147,483,648 bytes): the LZ\n"
+                     "library expands nothing larger.\n");
         return help ? 0 : 2;
     }
     const std::string& in = args[0];
@@ -72,16 +62,25 @@ int RunPack(const std::vector<std::string>& args)
         std::fprintf(stderr, "update-media pack: '%s' and '%s' are the same file\n", in.c_str(), out.c_str());
         return 1;
     }
-    std::vector<unsigned char> data;
-    if (!ReadWhole(in, data)) {
-        std::fprintf(stderr, "update-media pack: cannot read '%s'\n", in.c_str());
+    const std::string notFile = NotRegularFile(in);
+    if (!notFile.empty()) {
+        std::fprintf(stderr, "update-media pack: '%s' %s\n", in.c_str(), notFile.c_str());
         return 1;
     }
-    if (data.size() > szdd::kLargestInput) {
-        std::fprintf(stderr, "update-media pack: '%s' is too large to pack (4 GB at most)\n", in.c_str());
+    std::string data;
+    try {
+        HostInput input(in);
+        if (!szdd::Packable(input.Size()))
+            throw MediaError("%s", TooLarge(in, input.Size()).c_str());
+        data = input.ReadAll();
+        if (!szdd::Packable(data.size()))
+            throw MediaError("%s", TooLarge(in, data.size()).c_str());
+    } catch (const MediaError& error) {
+        std::fprintf(stderr, "update-media pack: %s\n", error.message);
         return 1;
     }
-    const std::vector<unsigned char> packed = szdd::Pack(data.data(), data.size(), Saved(in, out));
+    const std::vector<unsigned char> packed =
+        szdd::Pack(reinterpret_cast<const unsigned char*>(data.data()), data.size(), Saved(in, out));
     if (!WriteWhole(out, packed)) {
         std::fprintf(stderr, "update-media pack: cannot write '%s'\n", out.c_str());
         return 1;

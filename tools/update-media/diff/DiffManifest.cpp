@@ -110,6 +110,11 @@ void DiffManifest::Add(const std::string& path)
     const std::string install = WithBackslashes(path);
     Line line;
     line.path = path;
+    if (path.find('\\') != std::string::npos) {
+        report.Refuse(shown + ": its name holds a backslash, which Windows reads as a folder's end: the engine would install it as " +
+                      install + ", in folders that are not NEW's");
+        return;
+    }
     if (!ToCp949(install, line.installName)) {
         report.Refuse(shown + ": its name is not UTF-8 or holds a character that code page 949 cannot write, and the engine "
                               "names files in code page 949");

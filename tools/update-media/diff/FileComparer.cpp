@@ -1,38 +1,37 @@
 #include "tools/update-media/diff/FileComparer.h"
 
 #include <cstring>
-#include <fstream>
 
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 
 namespace {
 
-// One file open for reading; raises MediaError naming it.
+// One file open for reading; raises MediaError naming it, also when it is
+// no longer a regular file (the walk found one, but not through this open).
 class BlockReader {
 public:
-    explicit BlockReader(const std::string& path) : path(path), in(HostPath(path), std::ios::binary)
-    {
-        if (!in)
-            throw MediaError("%scannot open the file", Where(path).c_str());
-    }
+    explicit BlockReader(const std::string& path) : in(path) {}
 
     // Reads exactly count bytes.
     void Read(char* block, std::size_t count)
     {
-        in.read(block, static_cast<std::streamsize>(count));
-        if (static_cast<std::size_t>(in.gcount()) != count)
-            throw MediaError("%scannot read the file, or it was cut short while it was read", Where(path).c_str());
+        if (in.Read(block, count) != count)
+            throw MediaError("%scannot read the file, or it was cut short while it was read", Where(in.Path()).c_str());
     }
 
     // Whether the file ends here.
-    bool AtEnd() { return in.peek() == std::char_traits<char>::eof() && !in.bad(); }
+    bool AtEnd()
+    {
+        char more;
+        return in.Read(&more, 1) == 0;
+    }
 
-    const std::string& Path() const { return path; }
+    const std::string& Path() const { return in.Path(); }
 
 private:
-    std::string path;
-    std::ifstream in;
+    HostInput in;
 };
 
 } // namespace

@@ -180,7 +180,7 @@ void TreeDiff::CompareFolders(const std::string& path, const std::string& oldPat
                 ++counts.leftOut;
             } else if (item.size > MaxFileSize) {
                 report.Refuse(MediumNames::Shown(NewPath(child)) + " is larger than 4 GB, more than the engine handles");
-            } else {
+            } else if (FatHolds(child)) {
                 ++counts.added;
                 (*sink)(child, true);
             }
@@ -211,9 +211,21 @@ void TreeDiff::CompareFiles(const std::string& path, const std::string& oldPath,
         report.Refuse(MediumNames::Shown(NewPath(path)) + " is larger than 4 GB, more than the engine handles");
         return;
     }
+    if (!FatHolds(path))
+        return;
     CheckTimes(path, oldPath);
     ++counts.changed;
     (*sink)(path, false);
+}
+
+bool TreeDiff::FatHolds(const std::string& path)
+{
+    const std::int64_t seconds = HostWriteTime(NewPath(path)).seconds;
+    if (UsersZone().FatHolds(seconds))
+        return true;
+    report.Refuse(MediumNames::Shown(NewPath(path)) + " is dated " + UsersZone().Describe(seconds) +
+                  ", which a FAT disk cannot hold (its times run from 1980 to 2107 in local time): give the file a time within those years");
+    return false;
 }
 
 void TreeDiff::CheckTimes(const std::string& path, const std::string& oldPath)

@@ -15,7 +15,8 @@
 //   file of OLD that NEW lacks is a warning; it asks before it replaces an
 //   installed file that is not older than the new one, so a changed file
 //   whose new time, as a FAT disk keeps it, is not later than the installed
-//   one's is a warning.
+//   one's is a warning; a file it brings dated outside the years a FAT disk
+//   holds (1980 to 2107, local time) is refused, every one in one run.
 // - Symbolic links and special files (devices, pipes, sockets) are neither
 //   followed nor compared: each is left out, named in a warning.
 //
@@ -68,6 +69,9 @@ private:
     void NewFolder(const std::string& path);
     std::uint64_t FilesBelow(const std::string& root, const std::string& path);
     void CheckTimes(const std::string& path, const std::string& oldPath);
+    // Whether a FAT disk holds the time of NEW's file in the users' zone;
+    // refused in the report when not.
+    bool FatHolds(const std::string& path);
     std::string NewPath(const std::string& path) const;
     std::string OldPath(const std::string& path) const;
 

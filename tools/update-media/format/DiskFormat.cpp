@@ -109,9 +109,9 @@ bool ReadDiskNote(const std::string& folder, DiskGeometry& geometry, std::string
 {
     const std::string path = folder + "/" + DiskNoteName;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(HostPath(path), error))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(HostPath(path), error)))
         return false;
-    std::string text = ReadHostFile(path);
+    std::string text = ReadHostFile(path); // refused when it is no regular file
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3); // the BOM an editor may put first
     std::istringstream lines(text);

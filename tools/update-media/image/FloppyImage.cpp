@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
@@ -179,6 +180,8 @@ void FloppyImage::Fill(const std::string& image, const std::string& folder, std:
 
 void FloppyImage::Extract(const std::string& image, const std::string& folder, const TimeZone& zone)
 {
+    // mtools would wait for good on a FIFO: only a regular file is read.
+    const HostInput input(image);
     // "::*" names nothing on an empty image, and mcopy then fails: look first.
     const Mtools mtools(zone);
     mtools.Check({"mdir", "-i", image, "::"}, Where(image));

@@ -4,10 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 
@@ -117,14 +113,9 @@ FolderLine::FolderLine(const std::string& hostPath)
 
 std::string FolderLine::SameFileKey(const std::string& hostPath)
 {
-#ifdef _WIN32
+    // The path with every link followed: two hard links are two names, so
+    // two install names, as on Windows.
     std::error_code error;
     const fs::path canonical = fs::canonical(HostPath(hostPath), error);
     return error ? std::string() : Generic(canonical);
-#else
-    struct stat status;
-    if (stat(hostPath.c_str(), &status) != 0)
-        return std::string();
-    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
-#endif
 }

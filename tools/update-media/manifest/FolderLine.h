@@ -31,7 +31,8 @@ public:
     static std::string FolderPart(const std::string& file);
 
     // A text that two paths share only when they name the same file on
-    // this computer (through links too); empty when the file is missing.
+    // this computer through symbolic links (two hard links of one file are
+    // two names, as they are on Windows); empty when the file is missing.
     static std::string SameFileKey(const std::string& hostPath);
 
     // Whether name matches pattern ('*', '?', ASCII letters in any case).

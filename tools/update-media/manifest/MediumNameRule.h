@@ -12,8 +12,15 @@
 //     A made name that another file's name takes, plain or packed, moves on
 //     to the next number; so it changes neither with a line's place nor
 //     when a line is added elsewhere, and never meets a maker's name.
+// Two names meet when they are one name on the medium without regard to
+// case, plain or packed, or as the parts of a split file (MOVIE.AVI cut
+// into MOVIE.AVI1, ... beside MOVIE.AVI1), or when one is the short name
+// that mtools gives the other, or one of its parts, on a FAT disk
+// (LONGFI~1.TXT beside longfilename.txt). Any file without a folder on the
+// medium may be split, so every name counts with its parts, 1 to 19.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,14 +45,23 @@ public:
     // The number a made name starts from (below 0x10000000).
     static unsigned MadeNumber(const std::string& installName);
 
-    // Whether name, plain or packed, is none of the names taken and none
-    // of the update's own.
+    // Whether name meets none of the names taken and, plain or packed, is
+    // none of the update's own.
     bool Free(const std::string& name) const;
-    // Takes name and its packed form.
+    // Takes name with its packed form and its parts.
     void Take(const std::string& name);
     // The first free made name for installName, taken.
     std::string Made(const std::string& installName);
 
+    // The names a file of that medium name may lie under, in capitals:
+    // plain and packed, and the parts of both when it has no folder.
+    static std::vector<std::string> Footprint(const std::string& name);
+
 private:
-    std::set<std::string> taken; // in capitals
+    void TakeForm(const std::string& form);
+
+    std::set<std::string> taken;          // the forms of the names taken
+    std::map<std::string, int> longNames; // forms that take a short name with a numeric tail, by folder and short name
+    std::set<std::string> shortNames;     // the other forms: their own short names
+    std::set<std::string> tails;          // the short names that the long ones take
 };

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "common/Platform.h"
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/Interrupted.h"
+#include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
 
 #ifndef _WIN32
@@ -30,6 +33,8 @@ std::string PlatformName(const std::string& path, char drive)
 #endif
 }
 
+constexpr std::size_t HeaderSize = 14; // 8 magic bytes, the mode, the left-out character, the length
+
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 std::string Describe(LONG error, const std::string& in, const std::string& out)
@@ -47,23 +52,38 @@ std::string Describe(LONG error, const std::string& in, const std::string& out)
 
 } // namespace
 
-bool LooksPacked(const std::string& path)
-{
-    static const unsigned char magic[8] = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33};
-    unsigned char head[8] = {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    const std::size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    return got == sizeof head && std::memcmp(head, magic, sizeof magic) == 0;
-}
-
-bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* cannotWrite)
+bool ExpandStrict(const std::string& in, const std::string& out, std::string& message, bool* packed, bool* cannotWrite)
 {
     if (cannotWrite != nullptr)
         *cannotWrite = false;
-    std::string inName = PlatformName(in, 'A');
+    static const char magic[8] = {'S', 'Z', 'D', 'D', '\x88', '\xF0', '\x27', '\x33'};
+    std::unique_ptr<HostInput> input;
+    char head[HeaderSize] = {};
+    std::size_t got = 0;
+    const std::string notFile = NotRegularFile(in);
+    if (!notFile.empty()) {
+        message = Quoted(in) + " " + notFile;
+        return false;
+    }
+    try {
+        input = std::make_unique<HostInput>(in);
+        got = input->Read(head, sizeof head);
+    } catch (const MediaError& error) {
+        message = error.message;
+        return false;
+    }
+    // The platform reads a file shorter than the header as not packed, and
+    // installs the magic and what follows it as they are.
+    const bool magicFirst = got >= sizeof magic && std::memcmp(head, magic, sizeof magic) == 0;
+    if (magicFirst && got < HeaderSize) {
+        message = Quoted(in) + " is cut inside its header: it starts as a packed file, but ends after " + Counted(got, "byte", "bytes") +
+                  " of the header's " + std::to_string(HeaderSize) + " (the engine would install these bytes as they are)";
+        return false;
+    }
+    if (packed != nullptr)
+        *packed = magicFirst;
+    // The LZ calls open the file that was checked, not whatever has its name now.
+    std::string inName = PlatformName(input->SameFile(), 'A');
     std::string outName = PlatformName(out, 'B');
     OFSTRUCT reopen;
     const INT source = LZOpenFileA(&inName[0], &reopen, OF_READ);

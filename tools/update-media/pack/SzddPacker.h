@@ -17,8 +17,11 @@ constexpr std::size_t kHeaderSize = 14;
 constexpr unsigned kShortestMatch = 3;
 constexpr unsigned kLongestMatch = 16;
 constexpr unsigned kFarthestMatch = 4080;
-// The header's length is 32 bits: larger inputs cannot be packed.
-constexpr std::uint64_t kLargestInput = 0xFFFFFFFFull;
+// The header's length is 32 bits, but the LZ library takes it for a signed
+// one (a LONG): a file of 2 GB (2^31 bytes) or more packed expands nowhere,
+// the engine's copy and update-media expand both refuse it.
+constexpr std::uint64_t kLargestInput = 0x7FFFFFFFull;
+constexpr bool Packable(std::uint64_t size) { return size <= kLargestInput; }
 
 // The whole packed file, header included. missingCharacter is the header's
 // byte for the character that the packed file's name leaves out (0: none).

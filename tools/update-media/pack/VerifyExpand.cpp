@@ -26,9 +26,8 @@ bool ExpandForVerify(const std::string& hostPath, std::uint64_t& size, bool& pac
     if (error)
         throw TempFolderError(error.message());
     const fs::path scratch = temp / ("update-media-verify-" + std::to_string(ZEMA_GETPID()) + "-" + std::to_string(counter++) + ".tmp");
-    packed = LooksPacked(hostPath);
     bool cannotWrite = false;
-    if (!ExpandStrict(hostPath, scratch.string(), message, &cannotWrite)) {
+    if (!ExpandStrict(hostPath, scratch.string(), message, &packed, &cannotWrite)) {
         // Not the set's fault: no room, or no folder, to expand it in.
         if (cannotWrite)
             throw TempFolderError("cannot expand '" + hostPath + "' there: " + message);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 
@@ -31,6 +32,11 @@ void CopyTree(const fs::path& from, const fs::path& to, bool link)
             fs::create_directory(target, failed);
             folders.emplace_back(it->path(), target);
         } else {
+            // A FIFO or a device is never copied (it would never end), a
+            // dangling link cannot be.
+            const std::string source = Utf8Of(it->path());
+            if (const std::string notFile = NotRegularFile(source); !notFile.empty())
+                throw MediaError("%s%s", Where(source).c_str(), notFile.c_str());
             if (link)
                 fs::create_hard_link(it->path(), target, failed);
             if (!link || failed) { // a copy, also where the file system makes no links

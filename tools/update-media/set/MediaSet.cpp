@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/image/FloppyImage.h"
@@ -44,8 +45,11 @@ void MediaSet::Find(const std::vector<std::string>& dirs)
         throw MediaError("no folder given");
     for (const std::string& dir : dirs) {
         std::error_code error;
-        if (!fs::is_directory(HostPath(dir), error) && !IsImageFile(dir))
-            throw MediaError("%sno such folder", Where(dir).c_str());
+        if (fs::is_directory(HostPath(dir), error) || IsImageFile(dir))
+            continue;
+        if (DiskNames::IsImage(dir) && fs::exists(fs::symlink_status(HostPath(dir), error)))
+            throw MediaError("%s%s", Where(dir).c_str(), NotRegularFile(dir).c_str());
+        throw MediaError("%sno such folder", Where(dir).c_str());
     }
     if (GivenThemselves(dirs)) {
         for (const std::string& dir : dirs) {
@@ -65,6 +69,8 @@ void MediaSet::Find(const std::vector<std::string>& dirs)
             folders[DiskNames::Folder(name)] = path;
         else if (DiskNames::Image(name) >= 0 && it->is_regular_file(ignored))
             images[DiskNames::Image(name)] = path;
+        else if (DiskNames::Image(name) >= 0 && !it->is_directory(ignored))
+            throw MediaError("%s%s", Where(path).c_str(), NotRegularFile(path).c_str());
     }
     if (folders.empty() && images.empty())
         throw MediaError("%sholds no %s: give the folder of disk 1, a folder with disk1, disk2, ... folders or disk1.img, disk2.img, ... "

@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "engine/io/Exception.h"
 #include "tools/update-media/base/Cp949.h"
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
@@ -121,20 +122,26 @@ bool EntryCheck::CheckFile(int line, int disk, const std::string& what, std::uin
         const char* name = NameAfter(full, sourceDir);
         const std::string shown = holder->folder + ": " + Cp949ToUtf8(name);
         const std::string host = MediumNames::Find(holder->folder, name);
-        std::error_code error;
         if (host.empty()) {
             report.Error(At(line), what + " is not on disk " + std::to_string(disk) + " (" + holder->folder + " holds its marker)" +
                                        WhyNotFound(holder->folder, name));
             ok = false;
             continue;
         }
-        if (fs::is_directory(HostPath(host), error)) {
-            report.Error(At(line), what + " on disk " + std::to_string(disk) + " is a folder, not a file");
+        const std::string notFile = NotRegularFile(host);
+        if (!notFile.empty()) {
+            report.Error(At(line), what + " on disk " + std::to_string(disk) + " " + notFile);
             ok = false;
             continue;
         }
         used.insert(UsedKey(HostPath(host)));
-        packedSize = fs::file_size(HostPath(host), error);
+        try {
+            packedSize = HostInput(host).Size();
+        } catch (const MediaError& problem) {
+            report.Error(At(line), what + " on disk " + std::to_string(disk) + ": " + problem.message);
+            ok = false;
+            continue;
+        }
         const std::size_t length = std::strlen(full);
         if (length > 0 && full[length - 1] == '_') {
             progress.Show("expanding " + shown);

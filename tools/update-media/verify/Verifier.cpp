@@ -7,6 +7,7 @@
 #include "engine/io/Exception.h"
 #include "engine/shell/Globals.h"
 #include "tools/update-media/base/Cp949.h"
+#include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
@@ -94,6 +95,12 @@ void Verifier::CheckPrograms()
 
 bool Verifier::ParseInfo(std::vector<int>& entryLines)
 {
+    // The engine's own reading of it would wait for good on a FIFO.
+    const std::string infoHost = MediumNames::Find(set.Start().folder, MediaSet::InfoName);
+    if (!infoHost.empty() && IsSpecialFile(infoHost)) {
+        report.Error(Where(infoHost), NotRegularFile(infoHost));
+        return false;
+    }
     CopyPath(SourceDir, MediumDrive::Insert(set.Start().folder).c_str());
     info = std::make_unique<UpdateInfo>();
     const InfoFileLines lines(SourceDir, MediaSet::InfoName);
