@@ -63,8 +63,8 @@ void SourceFile::Pack(std::size_t index, std::size_t count, const DiskGeometry& 
         throw MediaError("%sits medium name %s ends in '_', so the engine would expand it: mark it 'yes' or 'auto', or give it another medium name",
                          where.c_str(), baseName.c_str());
     if (file->pack != PackChoice::No) {
-        progress.Show("packing " + std::to_string(index + 1) + "/" + std::to_string(count) + " " + baseName + " (" +
-                      Counted(data.size(), "byte", "bytes") + ")");
+        progress.Show("packing file " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + file->writtenPath +
+                      " (" + Counted(data.size(), "byte", "bytes") + ")");
         // It restores to its name before packing; a name that ends in '_'
         // already (SETUP.EX_) to the name it is installed as.
         packedData = PackForMedium(data, SavedCharacter(PackedName(baseName), looksPacked ? LastPart(file->installName) : baseName));
