@@ -130,7 +130,7 @@ PlanInput Plain(const std::string& name, std::uint64_t size)
     return input;
 }
 
-std::uint64_t NoPacking(std::size_t, std::uint64_t, std::uint64_t)
+std::uint64_t NoPacking(std::size_t, std::uint64_t, std::uint64_t, int)
 {
     ADD_FAILURE() << "a plain file was packed";
     return 0;
@@ -252,7 +252,7 @@ TEST(Plan, NineteenPartsAtMost)
 TEST(Plan, PackedPartsAreCutToFitWhenPackedByThemselves)
 {
     // A stand-in packer that halves its input, plus the 14-byte header.
-    const PackedSizeFunction half = [](std::size_t, std::uint64_t, std::uint64_t length) { return 14 + (length + 1) / 2; };
+    const PackedSizeFunction half = [](std::size_t, std::uint64_t, std::uint64_t length, int) { return 14 + (length + 1) / 2; };
     PlanInput input = Plain("DATA.PA_", 14 + 2 * FloppyBytes);
     input.plainSize = 4 * FloppyBytes;
     input.packed = true;
@@ -1218,11 +1218,60 @@ TEST_F(BuildProject, AWarningIsNeverGluedToTheProgressLine)
     const std::string command = std::string(UPDATE_MEDIA) + " build " + root + "/m.txt " + root + "/out --programs " + root + "/progs";
     ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >" + output).c_str()), 0);
     const std::string shown = ReadHost(output);
-    ASSERT_NE(shown.find("packing 1/1"), std::string::npos) << shown; // the progress line showed
+    ASSERT_NE(shown.find("packing file 1 of 1: new/a.txt"), std::string::npos) << shown; // the progress line showed
     const auto warning = shown.find("warning:");
     ASSERT_NE(warning, std::string::npos) << shown;
     const auto lineStart = shown.find_last_of("\r\n", warning);
     EXPECT_EQ(shown.substr(lineStart + 1, warning - lineStart - 1), root + "/m.txt:3: ") << shown;
+}
+
+// The progress line says what the maker knows: the manifest's files, the
+// disk and the step, and OUTDIR for the folders being written; never the
+// work folders (update-media-NNNN) nor the temp folder.
+TEST_F(BuildProject, TheProgressLineShowsTheMakersNamesTheDiskAndTheStep)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    Write("new/big.dat", Text(900000) + Random(1200000, 5)); // packed, cut over two disks
+    Write("new/small.txt", Text(3000));
+    folder.Write("C:\\proj\\m.txt", "APPNAME = T\nREGISTRY = R\nyes new/big.dat > BIG.DAT\nno new/small.txt > SMALL.TXT\n");
+    const std::string output = root + "/terminal.txt";
+    fs::create_directory(root + "/tmp");
+    // OUTDIR as the maker would give it, short enough for a whole line.
+    const std::string command = "cd " + root + " && TMPDIR=" + root + "/tmp " + UPDATE_MEDIA +
+                                " build m.txt out --images --programs progs";
+    ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >" + output).c_str()), 0);
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : ReadHost(output)) {
+        if (c == '\r' || c == '\n') {
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            if (!line.empty())
+                lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    auto shows = [&](const std::string& text) {
+        for (const std::string& shown : lines)
+            if (shown.rfind(text, 0) == 0)
+                return true;
+        return false;
+    };
+    const std::string out = "out";
+    for (const std::string& step :
+         {std::string("packing file 1 of 2: new/big.dat (2,100,000 bytes)"), std::string("disk 1: how much of new/big.dat fits: trying "),
+          std::string("disk 1: writing part 1 of new/big.dat as BIG.DA1_"), std::string("disk 2: writing part 2 of new/big.dat as BIG.DA2_"),
+          std::string("disk 2: writing new/small.txt as SMALL.TXT"), "checking disk 1: expanding " + out + "/disk1: BIG.DA1_",
+          std::string("disk 2: making the image disk2.img"), "reading " + out + "/disk2.img",
+          "checking disk 2: expanding " + out + "/disk2.img: BIG.DA2_"})
+        EXPECT_TRUE(shows(step)) << step;
+    for (const std::string& shown : lines) {
+        EXPECT_EQ(shown.find("update-media-"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(root + "/tmp"), std::string::npos) << shown;
+    }
 }
 
 // ---- floppy images -------------------------------------------------------------

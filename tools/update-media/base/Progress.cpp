@@ -14,7 +14,10 @@
 #define ZEMA_FILENO(f) ::fileno(f)
 #endif
 
-Progress::Progress() : shown(false), enabled(ZEMA_ISATTY(ZEMA_FILENO(stderr)) != 0), width(0) {}
+Progress::Progress(std::vector<std::pair<std::string, std::string>> shownAs)
+    : shownAs(std::move(shownAs)), shown(false), enabled(ZEMA_ISATTY(ZEMA_FILENO(stderr)) != 0), width(0)
+{
+}
 
 Progress::~Progress() { Clear(); }
 
@@ -24,7 +27,11 @@ void Progress::Show(const std::string& text)
     CheckInterrupted();
     if (!enabled)
         return;
-    std::string line = text.size() > 78 ? text.substr(0, 75) + "..." : text;
+    std::string said = text;
+    for (const auto& [path, name] : shownAs)
+        for (auto at = said.find(path); !path.empty() && at != std::string::npos; at = said.find(path, at + name.size()))
+            said.replace(at, path.size(), name);
+    std::string line = said.size() > 78 ? said.substr(0, 75) + "..." : said;
     const std::size_t length = line.size();
     if (length < width)
         line.append(width - length, ' ');

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class Progress {
 public:
-    Progress();
+    // shownAs: paths shown as other names (a build's work folder as the
+    // OUTDIR the maker gave), so that the line says what the maker knows.
+    explicit Progress(std::vector<std::pair<std::string, std::string>> shownAs = {});
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -16,6 +20,7 @@ public:
     void Clear();
 
 private:
+    std::vector<std::pair<std::string, std::string>> shownAs;
     bool shown;
     bool enabled;
     std::size_t width;

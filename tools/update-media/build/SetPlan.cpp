@@ -46,11 +46,12 @@ SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& source
         inputs.push_back(input);
     }
     std::map<std::tuple<std::size_t, std::uint64_t, std::uint64_t>, std::uint64_t> packedSizes;
-    const PackedSizeFunction packedSize = [&](std::size_t i, std::uint64_t offset, std::uint64_t length) {
+    const PackedSizeFunction packedSize = [&](std::size_t i, std::uint64_t offset, std::uint64_t length, int disk) {
         const auto key = std::make_tuple(i, offset, length);
         if (auto it = packedSizes.find(key); it != packedSizes.end())
             return it->second;
-        progress.Show("cutting " + sources[i].mediumName + ": trying " + Counted(length, "byte", "bytes") + " from " + Grouped(offset));
+        progress.Show("disk " + std::to_string(disk) + ": how much of " + sources[i].file->writtenPath + " fits: trying " +
+                      Counted(length, "byte", "bytes"));
         const std::uint64_t size = PackForMedium(sources[i].data.substr(offset, length), '0').size();
         packedSizes[key] = size;
         return size;

@@ -90,7 +90,9 @@ void SetWriter::WriteFolders(const std::string& root, const SetPlan& plan, const
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::vector<PlacedPart>& parts = plan.disks.files[i];
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            progress.Show("writing " + parts[p].mediumName + " on disk " + std::to_string(parts[p].disk));
+            progress.Show("disk " + std::to_string(parts[p].disk) + ": writing " +
+                          (parts.size() > 1 ? "part " + std::to_string(p + 1) + " of " : std::string()) +
+                          sources[i].file->writtenPath + " as " + parts[p].mediumName);
             WriteFile(FolderOf(root, parts[p].disk), parts[p].mediumName,
                       sources[i].PartData(parts[p], static_cast<int>(p) + 1, parts.size() == 1), sources[i].time);
         }
@@ -103,7 +105,7 @@ void SetWriter::MakeImages(const std::string& outDir, const std::string& root, i
 {
     const DiskFormat& format = *FormatOf(geometry);
     for (int disk = 1; disk <= diskCount; ++disk) {
-        progress.Show("making disk" + std::to_string(disk) + ".img");
+        progress.Show("disk " + std::to_string(disk) + ": making the image disk" + std::to_string(disk) + ".img");
         const std::string image = outDir + "/disk" + std::to_string(disk) + ".img";
         // The serial number comes from the time as well, so the same input gives the same images.
         const std::uint32_t serial = static_cast<std::uint32_t>(newest.seconds) ^ (static_cast<std::uint32_t>(disk) << 24);
@@ -120,6 +122,9 @@ void SetWriter::Verify(const std::string& folder, bool images, const OutputFolde
     verify.checkDiskSize = images || !geometry.Unlimited();
     verify.geometry = geometry;
     verify.quiet = true;
+    // The work folders shown as the maker's OUTDIR (also the folders that
+    // images are made from, checked before the images are).
+    verify.shownAs = {{folder, options.outDir}, {output.Path(), options.outDir}};
     std::ostringstream ignored, problems;
     if (VerifyMedia(verify, ignored, problems).errors > 0)
         throw MediaError("the %s written to %s do not pass verify (a fault of update-media itself):\n%s", images ? "images" : "media",

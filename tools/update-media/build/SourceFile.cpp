@@ -76,8 +76,8 @@ void SourceFile::Pack(std::size_t index, std::size_t count, const DiskGeometry& 
                          where.c_str(), baseName.c_str());
     // 'auto' copies a file too large for the LZ library as it is.
     if (file->pack != PackChoice::No && szdd::Packable(data.size())) {
-        progress.Show("packing " + std::to_string(index + 1) + "/" + std::to_string(count) + " " + baseName + " (" +
-                      Counted(data.size(), "byte", "bytes") + ")");
+        progress.Show("packing file " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + file->writtenPath +
+                      " (" + Counted(data.size(), "byte", "bytes") + ")");
         // It restores to its name before packing; a name that ends in '_'
         // already (SETUP.EX_) to the name it is installed as.
         packedData = PackForMedium(data, SavedCharacter(PackedName(baseName), looksPacked ? LastPart(file->installName) : baseName));

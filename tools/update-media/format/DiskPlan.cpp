@@ -354,7 +354,7 @@ private:
             size = length;
             return;
         }
-        auto sizeOf = [&](std::uint64_t n) { return packedSize(index, offset, n); };
+        auto sizeOf = [&](std::uint64_t n) { return packedSize(index, offset, n, Disk()); };
         // lo fits (with its size), hi does not; 0 fits trivially.
         std::uint64_t lo = 0, loSize = 0, hi = 0, hiSize = 0;
         // A first guess from the whole file's ratio, then widen until the

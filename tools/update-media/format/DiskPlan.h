@@ -127,8 +127,9 @@ struct DiskPlan {
 };
 
 // The packed size of bytes [offset, offset + length) of input i, packed by
-// themselves. Called for packed inputs only, with length of at least 1.
-using PackedSizeFunction = std::function<std::uint64_t(std::size_t input, std::uint64_t offset, std::uint64_t length)>;
+// themselves, for a part on disk. Called for packed inputs only, with
+// length of at least 1.
+using PackedSizeFunction = std::function<std::uint64_t(std::size_t input, std::uint64_t offset, std::uint64_t length, int disk)>;
 // The name of the set's n-th subfolder (from 1): a plain 8.3 name that meets
 // no other name of the set. The same n always gives the same name.
 using FolderNameFunction = std::function<std::string(int n)>;

@@ -144,7 +144,7 @@ bool EntryCheck::CheckFile(int line, int disk, const std::string& what, std::uin
         }
         const std::size_t length = std::strlen(full);
         if (length > 0 && full[length - 1] == '_') {
-            progress.Show("expanding " + shown);
+            progress.Show("checking disk " + std::to_string(disk) + ": expanding " + set.Shown(shown));
             std::string message;
             if (!ExpandForVerify(host, size, packed, message)) {
                 report.Error(At(line), what + " on disk " + std::to_string(disk) + ": " + message);

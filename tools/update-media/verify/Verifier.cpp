@@ -45,7 +45,7 @@ std::string InstalledName(const FileEntry& entry) { return entry.destName[0] != 
 } // namespace
 
 Verifier::Verifier(const VerifyOptions& options, std::ostream& out, std::ostream& problems)
-    : options(options), set(options.dirs, progress), report(set, progress, options.quiet, out, problems),
+    : options(options), progress(options.shownAs), set(options.dirs, progress), report(set, progress, options.quiet, out, problems),
       infoWhere(set.Start().folder + "/" + MediaSet::InfoName)
 {
 }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/update-media/format/DiskPlan.h"
@@ -19,6 +20,9 @@ struct VerifyOptions {
     DiskGeometry geometry;
     bool readNote = false;      // without checkDiskSize: check against the disks that build noted, when it did
     bool quiet = false;         // problems only, no report
+    // Paths shown as other names on the progress line (build's check of
+    // what it wrote: its work folders as OUTDIR).
+    std::vector<std::pair<std::string, std::string>> shownAs;
 };
 
 struct VerifyResult {
