@@ -142,26 +142,6 @@ void CheckFolder(const std::string& path, const char* which)
         throw MediaError("%sno such folder (%s)", Where(path).c_str(), which);
 }
 
-// Whether path lies in folder, at any depth, once links and '..' are
-// resolved (the file need not exist yet).
-bool LiesIn(const std::string& path, const std::string& folder)
-{
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(HostPath(path), error);
-    const std::filesystem::path root = std::filesystem::weakly_canonical(HostPath(folder), error);
-    if (error)
-        return false;
-    auto at = file.begin();
-    for (const auto& part : root) {
-        if (part.empty())
-            continue; // the empty last part of a root given with a trailing separator
-        if (at == file.end() || *at != part)
-            return false;
-        ++at;
-    }
-    return at != file.end();
-}
-
 std::string Summary(const TreeDiff::Counts& counts)
 {
     std::string text = Counted(counts.added + counts.changed, "file", "files") + " (" + Grouped(counts.added) + " added, " +
@@ -190,7 +170,7 @@ int RunDiff(const std::vector<std::string>& args)
 
     // The manifest inside a release would be one of its files the next time.
     for (const auto& [root, which] : {std::make_pair(options.newRoot, "NEW"), std::make_pair(options.oldRoot, "OLD")})
-        if (!options.outPath.empty() && LiesIn(options.outPath, root))
+        if (!options.outPath.empty() && HostPathLiesIn(options.outPath, root))
             return UsageError("-o " + options.outPath + " lies in " + which + " (" + root +
                               "): write the manifest outside both releases, or the next diff takes it for a file of the release");
 
