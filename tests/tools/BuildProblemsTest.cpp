@@ -131,6 +131,16 @@ TEST_F(BuildProblems, NamesThatMeetAreToldTogether)
     ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
     EXPECT_EQ(said[0].rfind(root + "/m.txt:4: ", 0), 0u) << said[0];
     EXPECT_NE(said[1].find("a name that the update itself uses"), std::string::npos) << said[1];
+    // Files to read meet the update's names after the layout: told together as well.
+    const std::vector<std::string> read = Problems(std::string(Header) +
+                                                   "no new/a.txt > A.TXT\n"
+                                                   "no new/b.txt > B.TXT\n"
+                                                   "read new/c.txt > a.txt\n"
+                                                   "read new/c.txt > b.TXT\n"
+                                                   "read new/c.txt > C.TXT\n");
+    ASSERT_EQ(read.size(), 2u) << ::testing::PrintToString(read);
+    EXPECT_EQ(read[0].rfind(root + "/m.txt:5: ", 0), 0u) << read[0];
+    EXPECT_EQ(read[1].rfind(root + "/m.txt:6: ", 0), 0u) << read[1];
 }
 
 // A FILE that is a folder, or written with '\': said as what it is, and

@@ -206,10 +206,12 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         MediumNameBook book;
         for (std::size_t i = 0; i < sources.size(); ++i)
             for (const PlacedPart& part : plan.disks.files[i])
-                book.Add(part.mediumName, sources[i]);
+                Keep(problems, [&] { book.Add(part.mediumName, sources[i]); });
         for (const ReadmeFile& readme : readmes)
-            book.Add(readme);
-        book.CheckShortNames();
+            Keep(problems, [&] { book.Add(readme); });
+        if (problems.empty())
+            Keep(problems, [&] { book.CheckShortNames(); });
+        MediaProblems::RaiseAny(problems);
     }
 
     HostTime newest = std::max(launcher.time, engine.time);
