@@ -15,11 +15,13 @@ bool IsFolder(const std::string& path)
     return fs::is_directory(HostPath(path), error);
 }
 
+#ifndef _WIN32
 bool Exists(const std::string& path)
 {
     std::error_code error;
     return fs::exists(HostPath(path), error);
 }
+#endif
 
 } // namespace
 
