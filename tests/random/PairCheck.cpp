@@ -1,5 +1,6 @@
 #include "tests/random/PairCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "standin/ui_control.h"
@@ -33,6 +34,14 @@ std::vector<std::string> LinesStarting(const std::string& text, const std::strin
     return lines;
 }
 
+// Whether a path has a part that a listing hides, or names an editor's backup.
+bool Hidden(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    auto endsWith = [&](const std::string& end) { return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0; };
+    return path[0] == '.' || path.find("/.") != std::string::npos || endsWith("~") || endsWith(".swp");
+}
+
 } // namespace
 
 std::string PairCheck::Again(std::uint64_t seed)
@@ -62,11 +71,13 @@ void PairCheck::WriteReleases()
     WorkFolder::WriteFile(work.Path() + "/progs/Brevant.bin", SetGenerator::Bytes(set.engineSize, 1, seed + 2), set.programTime);
 }
 
-ToolRun PairCheck::Diff(const std::string& manifest, bool skipNewFolders)
+ToolRun PairCheck::Diff(const std::string& manifest, bool skipNewFolders, bool verbose)
 {
     std::vector<std::string> args = {"diff", oldRoot, newRoot, "-o", manifest, "--appname", pair.set.appName, "--registry", pair.set.registry};
     if (skipNewFolders)
         args.push_back("--skip-new-folders");
+    if (verbose)
+        args.push_back("--verbose");
     ToolRun run = ToolRun::Run(UPDATE_MEDIA, args);
     if (!run.Orderly())
         Problem("diff did not end in order (status " + std::to_string(run.status) + ", signal " + std::to_string(run.signal) +
@@ -89,10 +100,17 @@ void PairCheck::CheckRefusal()
         Problem("a refused diff wrote " + manifest);
 }
 
-void PairCheck::CheckWarnings(const ToolRun& diff, const std::string& manifest)
+void PairCheck::CheckWarnings(const ToolRun& diff, const std::string& manifest, bool verbose)
 {
     const std::vector<std::string> warnings = LinesStarting(diff.err, "update-media diff: warning: ");
-    const std::size_t wanted = pair.removed.size() + pair.asked.size() + pair.leftOut.size() + pair.emptyFresh.size() + pair.odd.size();
+    // The hidden files brought are named in one warning.
+    std::size_t hidden = 0;
+    for (const ReleasePair::File& file : pair.newFiles)
+        if (Hidden(file.path) && std::find(pair.unnamed.begin(), pair.unnamed.end(), file.path) == pair.unnamed.end() &&
+            std::find(pair.leftOut.begin(), pair.leftOut.end(), file.path) == pair.leftOut.end())
+            ++hidden;
+    const std::size_t wanted = pair.removed.size() + pair.asked.size() + (verbose ? pair.leftOut.size() : pair.freshFolders.size()) +
+                               pair.emptyFresh.size() + pair.odd.size() + (hidden > 0 ? 1 : 0);
     if (warnings.size() != wanted || LinesStarting(diff.err, "").size() != wanted)
         Problem("diff said " + std::to_string(LinesStarting(diff.err, "").size()) + " lines, " + std::to_string(warnings.size()) +
                 " of them warnings, not the " + std::to_string(wanted) + " warnings wanted:\n" + diff.err);
@@ -106,8 +124,20 @@ void PairCheck::CheckWarnings(const ToolRun& diff, const std::string& manifest)
         said(oldRoot + "/" + path + (path.back() == '/' ? " (" : " is not in NEW: the update cannot remove it"), path + " was removed");
     for (const std::string& path : pair.asked)
         said(newRoot + "/" + path + " is dated ", path + " is not later than the installed one");
-    for (const std::string& path : pair.leftOut)
-        said(newRoot + "/" + path + " is left out: its folder ", path + " is left out");
+    if (verbose)
+        for (const std::string& path : pair.leftOut)
+            said(newRoot + "/" + path + " is left out: its folder ", path + " is left out");
+    else
+        for (const std::string& folder : pair.freshFolders) {
+            std::uint64_t files = 0;
+            for (const std::string& path : pair.leftOut)
+                files += path.compare(0, folder.size() + 1, folder + "/") == 0 ? 1 : 0;
+            said(newRoot + "/" + folder + "/ is a folder that OLD lacks: left out with its " + Counted(files, "file", "files") + ",",
+                 folder + "/ is left out");
+        }
+    if (hidden > 0)
+        said("the update brings " + Counted(hidden, "hidden file or editor backup", "hidden files and editor backups") + " as files",
+             "the hidden files are brought");
     for (const std::string& path : pair.emptyFresh)
         said(newRoot + "/" + path + "/ is a folder that OLD lacks, with no files", path + "/ cannot be made");
     for (const ReleasePair::File& odd : pair.odd)
@@ -138,12 +168,14 @@ std::vector<std::string> PairCheck::Run()
     if (!pair.freshFolders.empty())
         CheckRefusal();
     const std::string manifest = work.Path() + "/update.txt";
-    const ToolRun diff = Diff(manifest, !pair.freshFolders.empty() || seed % 4 == 0);
+    const bool skip = !pair.freshFolders.empty() || seed % 4 == 0;
+    const bool verbose = skip && seed % 2 == 1;
+    const ToolRun diff = Diff(manifest, skip, verbose);
     if (diff.status != 0) {
         Problem("diff refused the releases (status " + std::to_string(diff.status) + "):\n" + diff.err);
         return problems;
     }
-    CheckWarnings(diff, manifest);
+    CheckWarnings(diff, manifest, verbose);
 
     const std::string out = work.Path() + "/out";
     std::vector<std::string> args = {"build", manifest, out};

@@ -29,9 +29,9 @@ public:
 
 private:
     void WriteReleases();
-    ToolRun Diff(const std::string& manifest, bool skipNewFolders);
+    ToolRun Diff(const std::string& manifest, bool skipNewFolders, bool verbose = false);
     void CheckRefusal();
-    void CheckWarnings(const ToolRun& diff, const std::string& manifest);
+    void CheckWarnings(const ToolRun& diff, const std::string& manifest, bool verbose);
     void Problem(const std::string& text) { problems.push_back(text); }
 
     std::uint64_t seed;

@@ -42,11 +42,11 @@ protected:
             WriteHostFile(full, path, Y2020, 0);
     }
 
-    void Run(bool skipNewFolders)
+    void Run(bool skipNewFolders, bool verbose = false)
     {
         said.str("");
         report = std::make_unique<DiffReport>(said);
-        TreeDiff diff(root + "/old", root + "/new", skipNewFolders, *report);
+        TreeDiff diff(root + "/old", root + "/new", TreeDiff::Choices{skipNewFolders, verbose, {}}, *report);
         brought.clear();
         diff.Run([&](const std::string& path, bool) { brought.push_back(path); });
         counts = diff.Totals();
@@ -121,15 +121,15 @@ TEST_F(DiffCounting, ANewFolderHoldingOnlyLinksIsNotRefused)
     }
 }
 
-// With --skip-new-folders every entry of a new folder is named: a file as
-// left out for its folder, a link or pipe as what it is; each is left out,
-// and a folder that held no file is said to be one.
+// With --skip-new-folders --verbose every entry of a new folder is named: a
+// file as left out for its folder, a link or pipe as what it is; each is
+// left out, and a folder that held no file is said to be one.
 TEST_F(DiffCounting, LeftOutOfANewFolderEachIsNamedAsWhatItIs)
 {
     for (const char* name : {"fresh/a.txt", "fresh/b.lnk", "fresh/c.fifo", "fresh/sub/d.txt", "links/only.lnk", "links/sub/p.fifo"})
         Make(std::string("new/") + name);
     Make("new/top.lnk"); // beside the folders: counted alike
-    Run(true);
+    Run(true, true);
     EXPECT_EQ(report->Refusals(), 0) << said.str();
     for (const char* file : {"fresh/a.txt", "fresh/sub/d.txt"})
         EXPECT_TRUE(Said(root + "/new/" + file + " is left out: its folder " + root + "/new/fresh/ is not in OLD")) << file << said.str();
@@ -144,6 +144,37 @@ TEST_F(DiffCounting, LeftOutOfANewFolderEachIsNamedAsWhatItIs)
     EXPECT_EQ(counts.leftOut, 7u);
     EXPECT_EQ(counts.added, 0u);
     EXPECT_TRUE(brought.empty());
+}
+
+// Without --verbose a new folder is one warning, counting its files and its
+// links and special files apart; a folder of no file is said to be one, and
+// a link beside the folders is named as before.
+TEST_F(DiffCounting, LeftOutOfANewFolderIsOneLineAFolder)
+{
+    struct Case {
+        std::vector<std::string> inFresh; // below new/fresh/
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"a.txt"}, "new/fresh/ is a folder that OLD lacks: left out with its 1 file, as the engine makes no folders (--verbose names each)"},
+        {{"a.txt", "sub/b.txt", "sub/deep/c.txt"}, "new/fresh/ is a folder that OLD lacks: left out with its 3 files, as"},
+        {{"a.txt", "b.lnk"}, "new/fresh/ is a folder that OLD lacks: left out with its 1 file and 1 link or special file, as"},
+        {{"a.txt", "b.lnk", "sub/c.fifo"}, "left out with its 1 file and 2 links and special files, as"},
+        {{"b.lnk"}, "new/fresh/ is a folder that OLD lacks, with no files: the update cannot make it (its 1 link or special file left out)"},
+        {{"sub/x.txt"}, "left out with its 1 file, as"},
+    };
+    Make("new/top.lnk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        fs::remove_all(root + "/new/fresh");
+        for (const std::string& name : c.inFresh)
+            Make("new/fresh/" + name);
+        Run(true);
+        EXPECT_TRUE(Said(c.said)) << said.str();
+        EXPECT_EQ(report->Warnings(), 2) << said.str(); // the folder once, and top.lnk
+        EXPECT_TRUE(Said(root + "/new/top.lnk is a symbolic link: left out")) << said.str();
+        EXPECT_EQ(counts.leftOut, c.inFresh.size() + 1);
+    }
 }
 
 // A file that the installation has too is refused from 4 GB on, as an

@@ -177,8 +177,17 @@ TEST_F(DiffProject, AFileInAFolderThatOldLacksIsRefusedOrLeftOut)
     EXPECT_EQ(Diff("old new -o m.txt --skip-new-folders"), 0) << err;
     EXPECT_EQ(FileLines(ReadAll(root + "/m.txt")),
               (std::vector<std::string>{"auto new/empty/x.dat > empty\\x.dat", "auto new/z.dat > z.dat"}));
+    // One line a folder, with its number of files; --verbose names each file.
+    EXPECT_TRUE(Said("new/fresh/ is a folder that OLD lacks: left out with its 2 files, as the engine makes no folders (--verbose names each)\n"))
+        << err;
+    EXPECT_TRUE(Said("new/other/ is a folder that OLD lacks: left out with its 1 file,")) << err;
+    EXPECT_FALSE(Said("is left out: its folder")) << err;
+    EXPECT_EQ(Diff("old new -o m.txt --skip-new-folders --verbose"), 0) << err;
     for (const char* file : {"new/fresh/a.dat", "new/fresh/deep/b.dat", "new/other/c.dat"})
         EXPECT_TRUE(Said(std::string(file) + " is left out: its folder")) << file << "\n" << err;
+    EXPECT_FALSE(Said("left out with its")) << err;
+    EXPECT_EQ(Diff("old new -o m.txt --verbose"), 2) << err; // it names what --skip-new-folders leaves out
+    EXPECT_TRUE(Said("--verbose names each file that --skip-new-folders leaves out")) << err;
 }
 
 TEST_F(DiffProject, AnEmptyNewFolderIsAWarningAlone)
@@ -243,7 +252,7 @@ TEST_F(DiffProject, NamesThatDifferOnlyInCaseAreTheSameFile)
     EXPECT_EQ(FileLines(ReadAll(root + "/m.txt")),
               (std::vector<std::string>{"auto new/data/MAPS.DAT > data\\MAPS.DAT", "auto new/\xCF\x89.txt > \xCF\x89.txt"}));
     EXPECT_FALSE(Said("is not in NEW")) << err;
-    EXPECT_TRUE(Said("new/data2/x.dat is left out")) << err;
+    EXPECT_TRUE(Said("new/data2/ is a folder that OLD lacks: left out with its 1 file")) << err;
 }
 
 TEST_F(DiffProject, TwoNamesThatWindowsTakesForOneAreRefused)
@@ -469,7 +478,16 @@ TEST_F(DiffProject, AnUpdateHoldsAtMost512FilesAnd4GBAFile)
     EXPECT_EQ(ReadManifest(root + "/m.txt").files.size(), 512u);
     Write("new/f9999", "");
     EXPECT_EQ(Diff("old new"), 1);
-    EXPECT_TRUE(Said("new/f9999: the update brings more than the 512 files")) << err;
+    // Counted whole, refused once, with what can be done.
+    const std::string refusal = "update-media diff: the update brings 513 files, more than the 512 that an info file holds: make two "
+                                "updates of at most 512 files each, for the user to run one after the other";
+    EXPECT_TRUE(Said(refusal)) << err;
+    EXPECT_FALSE(Said("f9999")) << err;
+    for (int i = 0; i < 88; ++i)
+        Write("new/g" + std::to_string(i), "");
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("update-media diff: the update brings 601 files, more than the 512")) << err;
+    EXPECT_TRUE(Said("(1 problem); no manifest written")) << err;
     fs::remove_all(root + "/new");
 
     Folder("new");

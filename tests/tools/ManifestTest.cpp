@@ -198,7 +198,12 @@ TEST(Manifest, HoldsAtMost512Files)
         text += "auto f > F" + std::to_string(i) + ".DAT\n";
     EXPECT_EQ(ParseManifest(text, "m.txt", "").files.size(), 512u);
     text += "auto f > LAST.DAT\n";
-    EXPECT_EQ(ErrorOf(text), "m.txt:515: more than 512 files: the info file holds at most 512 file lines");
+    EXPECT_EQ(ErrorOf(text), "m.txt:515: the manifest brings 513 files, more than the 512 file lines an info file holds (the 513th, f, is "
+                             "on this line): make two updates of at most 512 files each, for the user to run one after the other");
+    // Every file beyond counted, in one problem at the 513th.
+    for (int i = 0; i < 87; ++i)
+        text += "auto g > G" + std::to_string(i) + ".DAT\n";
+    EXPECT_EQ(ErrorOf(text).rfind("m.txt:515: the manifest brings 600 files, more than the 512 ", 0), 0u) << ErrorOf(text);
 }
 
 TEST(Manifest, AKoreanInstallNameIsKeptInCodePage949)
@@ -403,25 +408,28 @@ TEST_F(FolderLines, The512FilesCountEveryFileTheLinesGive)
     Write("one/y");
     struct Case {
         const char* lines;
-        std::size_t files; // 0: refused
+        std::size_t files;  // 0: refused
+        const char* said;   // when refused
     };
     const Case cases[] = {
-        {"auto many/\n", 512},
-        {"auto one/x\nauto many/\n", 0},
-        {"auto many/\nauto one/x\n", 0},
-        {"auto many/1*\nauto one/*\n", 0},
-        {"auto one/*\nauto many/100? > M\n", 12},
+        {"auto many/\n", 512, nullptr},
+        {"auto one/x\nauto many/\n", 0, "m.txt:4: the manifest brings 513 files, more than the 512 file lines an info file holds (the 513th, many/1511,"},
+        {"auto many/\nauto one/x\n", 0, "m.txt:4: the manifest brings 513 files, more than the 512 file lines an info file holds (the 513th, one/x,"},
+        {"auto many/1*\nauto one/*\n", 0, "m.txt:4: the manifest brings 514 files, more than the 512 file lines an info file holds (the 513th, one/x,"},
+        {"auto one/*\nauto many/100? > M\n", 12, nullptr},
     };
     for (const Case& c : cases) {
         const std::string error = Error(c.lines);
         if (c.files > 0)
             EXPECT_EQ(Read(c.lines).files.size(), c.files) << c.lines;
         else
-            EXPECT_NE(error.find("m.txt:4: more than 512 files"), std::string::npos) << c.lines << "\n gave: " << error;
+            EXPECT_EQ(error.rfind(c.said, 0), 0u) << c.lines << "\n gave: " << error;
     }
     // No character classes: '[' is a character like another.
     EXPECT_EQ(Error("auto one/x\nauto many/1[0-4]*\n"), "m.txt:4: many/1[0-4]* matches no file");
-    EXPECT_EQ(Error("auto one/x\nauto many/\n"), "m.txt:4: more than 512 files: many/ gives 512 after 1, and the info file holds at most 512 file lines");
+    EXPECT_EQ(Error("auto one/x\nauto many/\n"), "m.txt:4: the manifest brings 513 files, more than the 512 file lines an info file holds "
+                                                 "(the 513th, many/1511, is on this line): make two updates of at most 512 files each, for "
+                                                 "the user to run one after the other");
 }
 
 } // namespace

@@ -20,6 +20,29 @@ fs::path HostPath(const std::string& utf8) { return fs::u8path(utf8); }
 
 std::string Utf8Of(const fs::path& path) { return path.u8string(); }
 
+bool HostPathLiesIn(const std::string& path, const std::string& folder)
+{
+    std::error_code error;
+    const fs::path file = fs::weakly_canonical(HostPath(path), error);
+    if (error)
+        return false;
+    const fs::path root = fs::weakly_canonical(HostPath(folder), error);
+    if (error)
+        return false;
+    auto at = file.begin();
+    for (const auto& part : root) {
+        if (part.empty())
+            continue; // the empty last part of a root given with a trailing separator
+        if (at == file.end() || *at != part)
+            return false;
+        ++at;
+    }
+    for (; at != file.end(); ++at)
+        if (!at->empty())
+            return true;
+    return false;
+}
+
 std::string ReadHostFile(const std::string& path) { return HostInput(path).ReadAll(); }
 
 void WriteHostFile(const std::string& path, const std::string& data, std::int64_t seconds, std::int32_t nanoseconds)

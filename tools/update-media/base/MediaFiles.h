@@ -17,6 +17,10 @@ std::string ReadHostFile(const std::string& path);
 // (seconds and nanoseconds since 1970, UTC). Raises MediaError.
 void WriteHostFile(const std::string& path, const std::string& data, std::int64_t seconds, std::int32_t nanoseconds);
 
+// Whether path lies in folder, at any depth below it (not the folder
+// itself), once links and '..' are resolved; path need not exist yet.
+bool HostPathLiesIn(const std::string& path, const std::string& folder);
+
 struct HostTime {
     std::int64_t seconds = 0;
     std::int32_t nanoseconds = 0;

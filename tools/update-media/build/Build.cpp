@@ -4,6 +4,8 @@
 
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaProblems.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/base/Progress.h"
 #include "tools/update-media/build/MediumNameBook.h"
@@ -23,27 +25,70 @@
 
 namespace {
 
+// A file of a folder line is named after its line.
+std::string WhereOf(const Manifest& manifest, const ManifestFile& file)
+{
+    return Where(manifest.name, file.line) + (file.FromFolderLine() ? file.writtenPath + ": " : std::string());
+}
+
+// Runs a check, keeping what it raises among the problems (once: a name
+// book may raise one problem again at a later name).
+template <class Check>
+void Keep(std::vector<std::string>& problems, const Check& check)
+{
+    try {
+        check();
+    } catch (const MediaError& error) {
+        if (std::find(problems.begin(), problems.end(), error.message) == problems.end())
+            problems.push_back(error.message);
+    }
+}
+
+// Every new file and file to read looked at before any is packed, so that
+// each one's problem is told at once; the files to read are read.
+void CheckFiles(const Manifest& manifest, const std::vector<std::string>& baseNames, const TimeZone& zone, std::vector<ReadmeFile>& readmes,
+                std::vector<std::string>& problems)
+{
+    for (std::size_t i = 0; i < manifest.files.size(); ++i)
+        Keep(problems, [&] { SourceFile::Check(manifest.files[i], WhereOf(manifest, manifest.files[i]), baseNames[i], zone); });
+    for (const ManifestReadFile& file : manifest.readFiles)
+        Keep(problems, [&] { readmes.emplace_back(file, Where(manifest.name, file.line), zone); });
+}
+
+// A folder line that reads the folder the set goes into would take the
+// set's own files (its images, disk-format.txt) for files of the update
+// the next time the manifest is built.
+void WarnOfOutputInFolderLines(const Manifest& manifest, const std::string& outDir, std::ostream& warnings)
+{
+    int warned = 0;
+    for (const ManifestFile& file : manifest.files) {
+        if (!file.FromFolderLine() || file.line == warned || file.lineFile.back() != '/')
+            continue;
+        const std::string folder = file.sourcePath.substr(0, file.sourcePath.size() - file.belowFolder.size());
+        if (!HostPathLiesIn(outDir, folder))
+            continue;
+        warned = file.line;
+        warnings << Where(manifest.name, file.line) << "warning: OUTDIR " << outDir << " lies in " << file.lineFile
+                 << ", which this line reads: a later build of this manifest would take the set's own files for files of the update; "
+                    "build into a folder outside it\n";
+    }
+}
+
 // Reads and packs every file of the manifest; warns, each at its line,
 // about a folder the installation must have, data that does not pack, and
 // an install name too long for the usual install folder.
-std::vector<SourceFile> ReadSources(const Manifest& manifest, const DiskGeometry& geometry, const TimeZone& zone, Progress& progress,
-                                    std::ostream& warnings)
+std::vector<SourceFile> ReadSources(const Manifest& manifest, const std::vector<std::string>& baseNames, const DiskGeometry& geometry,
+                                    const TimeZone& zone, Progress& progress, std::ostream& warnings)
 {
     std::vector<std::string> installNames;
     for (const ManifestFile& file : manifest.files)
         installNames.push_back(file.installName);
     const InstallFolders installFolders(installNames);
-    std::vector<std::string> readNames;
-    for (const ManifestReadFile& file : manifest.readFiles)
-        readNames.push_back(file.mediumName);
-    const std::vector<std::string> baseNames = MediumNameRule::Names(manifest.files, readNames);
     std::vector<SourceFile> sources;
     sources.reserve(manifest.files.size());
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {
         const ManifestFile& file = manifest.files[i];
-        // A file of a folder line is named after its line.
-        const std::string where = Where(manifest.name, file.line) + (file.FromFolderLine() ? file.writtenPath + ": " : std::string());
-        sources.emplace_back(file, where, baseNames[i], i, manifest.files.size(), geometry, zone, progress);
+        sources.emplace_back(file, WhereOf(manifest, file), baseNames[i], i, manifest.files.size(), geometry, zone, progress);
         // A warning never shares the progress line.
         for (const std::string& warning : {installFolders.WarningFor(i), sources[i].PackingGrows()}) {
             if (warning.empty())
@@ -124,10 +169,12 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
 {
     if (const std::string problem = FloppyImage::LabelProblem(options.label); !options.label.empty() && !problem.empty())
         throw MediaError("the label '%s' %s", options.label.c_str(), problem.c_str());
-    const Manifest manifest = ReadManifest(options.manifest);
+    std::vector<std::string> problems;
+    const Manifest manifest = ReadManifest(options.manifest, &problems);
     for (const std::string& warning : manifest.warnings)
         warnings << warning << "\n";
     OutputFolder::CheckUsable(options.outDir);
+    WarnOfOutputInFolderLines(manifest, options.outDir, warnings);
     const TimeZone zone(options.timeZone);
     const std::vector<std::string> programDirs =
         options.programDirs.empty() ? std::vector<std::string>{ShippingProgram::DefaultDir()} : options.programDirs;
@@ -137,25 +184,34 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
         FatTime::Check(Where(program->path), "the program", program->time, zone);
 
     const DiskGeometry geometry = options.oneDir && !options.diskSizeGiven ? DiskGeometry{0, 0} : options.geometry;
-    Progress progress;
-    const std::vector<SourceFile> sources = ReadSources(manifest, geometry, zone, progress, warnings);
-    std::vector<ReadmeFile> readmes;
+    std::vector<std::string> readNames;
     for (const ManifestReadFile& file : manifest.readFiles)
-        readmes.emplace_back(file, Where(manifest.name, file.line), zone);
+        readNames.push_back(file.mediumName);
+    const std::vector<std::string> baseNames = MediumNameRule::Names(manifest.files, readNames);
+    std::vector<ReadmeFile> readmes;
+    readmes.reserve(manifest.readFiles.size());
+    CheckFiles(manifest, baseNames, zone, readmes, problems);
+    MediaProblems::RaiseAny(problems); // every bad line at once, before anything is read whole or written
+
+    Progress progress;
+    const std::vector<SourceFile> sources = ReadSources(manifest, baseNames, geometry, zone, progress, warnings);
     {
         MediumNameBook book;
         for (const SourceFile& source : sources)
-            book.Add(source.mediumName, source);
+            Keep(problems, [&] { book.Add(source.mediumName, source); });
+        MediaProblems::RaiseAny(problems);
     }
     const SetPlan plan(manifest, sources, readmes, launcher, engine, geometry, progress);
     {
         MediumNameBook book;
         for (std::size_t i = 0; i < sources.size(); ++i)
             for (const PlacedPart& part : plan.disks.files[i])
-                book.Add(part.mediumName, sources[i]);
+                Keep(problems, [&] { book.Add(part.mediumName, sources[i]); });
         for (const ReadmeFile& readme : readmes)
-            book.Add(readme);
-        book.CheckShortNames();
+            Keep(problems, [&] { book.Add(readme); });
+        if (problems.empty())
+            Keep(problems, [&] { book.CheckShortNames(); });
+        MediaProblems::RaiseAny(problems);
     }
 
     HostTime newest = std::max(launcher.time, engine.time);

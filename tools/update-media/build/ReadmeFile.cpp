@@ -4,6 +4,7 @@
 
 #include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/build/MissingFile.h"
 #include "tools/update-media/format/FatTime.h"
 
 namespace {
@@ -17,8 +18,10 @@ ReadmeFile::ReadmeFile(const ManifestReadFile& manifestFile, const std::string& 
 {
     std::error_code error;
     const std::string notFile = NotRegularFile(file->sourcePath);
-    if (!notFile.empty() && !std::filesystem::exists(std::filesystem::symlink_status(HostPath(file->sourcePath), error)))
-        throw MediaError("%s%s: no such file", where.c_str(), file->sourcePath.c_str());
+    const auto path = HostPath(file->sourcePath);
+    // Missing, or a folder: said so that the line can be mended.
+    if (!notFile.empty() && (!std::filesystem::exists(std::filesystem::symlink_status(path, error)) || std::filesystem::is_directory(path, error)))
+        throw MediaError("%s%s", where.c_str(), MissingFile(file->sourcePath, file->writtenPath, "read").c_str());
     if (!notFile.empty())
         throw MediaError("%s%s%s", where.c_str(), Where(file->sourcePath).c_str(), notFile.c_str());
     try {

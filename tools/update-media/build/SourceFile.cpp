@@ -5,6 +5,7 @@
 #include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
+#include "tools/update-media/build/MissingFile.h"
 #include "tools/update-media/format/FatTime.h"
 #include "tools/update-media/pack/BuildPack.h"
 #include "tools/update-media/pack/SzddPacker.h"
@@ -21,59 +22,64 @@ std::string LastPart(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+const char* PackWord(PackChoice pack) { return pack == PackChoice::Yes ? "yes" : pack == PackChoice::No ? "no" : "auto"; }
+
 } // namespace
 
 SourceFile::SourceFile(const ManifestFile& manifestFile, const std::string& where, const std::string& baseName, std::size_t index,
                        std::size_t count, const DiskGeometry& geometry, const TimeZone& zone, Progress& progress)
     : file(&manifestFile), where(where), baseName(baseName)
 {
+    Check(manifestFile, where, baseName, zone);
     try {
-        Read(zone);
+        Read();
     } catch (const MediaError& error) {
         throw MediaError("%s%s", where.c_str(), error.message);
     }
     Pack(index, count, geometry, progress);
 }
 
-void SourceFile::Read(const TimeZone& zone)
+void SourceFile::Check(const ManifestFile& file, const std::string& where, const std::string& baseName, const TimeZone& zone)
 {
-    const std::string notFile = NotRegularFile(file->sourcePath);
+    const std::string notFile = NotRegularFile(file.sourcePath);
     std::error_code error;
-    if (!notFile.empty() && fs::exists(fs::symlink_status(HostPath(file->sourcePath), error)))
-        throw MediaError("%s%s", Where(file->sourcePath).c_str(), notFile.c_str());
-    if (!notFile.empty()) {
-        // "auto new/data.pak DATA.PAK": the '>' before the install name left out.
-        const auto blank = file->writtenPath.find_last_of(' ');
-        if (blank != std::string::npos && blank > 0 && blank + 1 < file->writtenPath.size()) {
-            const char* pack = file->pack == PackChoice::Yes ? "yes" : file->pack == PackChoice::No ? "no" : "auto";
-            std::string path = file->writtenPath.substr(0, blank);
-            path.erase(path.find_last_not_of(' ') + 1);
-            throw MediaError("%s: no such file; if %s is the name to install it as, the line lacks its '>': %s %s > %s",
-                             file->sourcePath.c_str(), file->writtenPath.substr(blank + 1).c_str(), pack, path.c_str(),
-                             file->writtenPath.substr(blank + 1).c_str());
+    const fs::path path = HostPath(file.sourcePath);
+    // Missing, or a folder: said so that the line can be mended.
+    if (!notFile.empty() && (!fs::exists(fs::symlink_status(path, error)) || fs::is_directory(path, error)))
+        throw MediaError("%s%s", where.c_str(), MissingFile(file.sourcePath, file.writtenPath, PackWord(file.pack)).c_str());
+    try {
+        if (!notFile.empty())
+            throw MediaError("%s%s", Where(file.sourcePath).c_str(), notFile.c_str());
+        HostInput input(file.sourcePath);
+        if (input.Size() > MaxFileSize)
+            throw MediaError("%s is larger than 4 GB, more than the engine handles", file.sourcePath.c_str());
+        if (!szdd::Packable(input.Size()) && (file.pack == PackChoice::Yes || baseName.back() == '_')) {
+            const std::string advice = baseName.back() == '_' ? "give it a medium name that does not end in '_' (not " + baseName + ")"
+                                                              : std::string("mark it 'no' or 'auto', which copy it as it is");
+            throw MediaError("%s is too large to pack (%s): the LZ library expands no file of 2 GB (2,147,483,648 bytes) or more; %s",
+                             file.sourcePath.c_str(), Counted(input.Size(), "byte", "bytes").c_str(), advice.c_str());
         }
-        throw MediaError("%s: no such file", file->sourcePath.c_str());
+        FatTime::Check("", file.sourcePath, HostWriteTime(file.sourcePath), zone);
+    } catch (const MediaError& failure) {
+        throw MediaError("%s%s", where.c_str(), failure.message);
     }
+    if (file.pack == PackChoice::No && baseName.back() == '_')
+        throw MediaError("%sits medium name %s ends in '_', so the engine would expand it: mark it 'yes' or 'auto', or give it another medium name",
+                         where.c_str(), baseName.c_str());
+}
+
+void SourceFile::Read()
+{
     HostInput input(file->sourcePath);
-    if (input.Size() > MaxFileSize)
+    if (input.Size() > MaxFileSize) // changed since it was checked
         throw MediaError("%s is larger than 4 GB, more than the engine handles", file->sourcePath.c_str());
-    if (!szdd::Packable(input.Size()) && (file->pack == PackChoice::Yes || baseName.back() == '_')) {
-        const std::string advice = baseName.back() == '_' ? "give it a medium name that does not end in '_' (not " + baseName + ")"
-                                                          : std::string("mark it 'no' or 'auto', which copy it as it is");
-        throw MediaError("%s is too large to pack (%s): the LZ library expands no file of 2 GB (2,147,483,648 bytes) or more; %s",
-                         file->sourcePath.c_str(), Counted(input.Size(), "byte", "bytes").c_str(), advice.c_str());
-    }
     data = input.ReadAll();
     time = HostWriteTime(file->sourcePath);
-    FatTime::Check("", file->sourcePath, time, zone);
 }
 
 void SourceFile::Pack(std::size_t index, std::size_t count, const DiskGeometry& geometry, Progress& progress)
 {
     const bool looksPacked = baseName.back() == '_';
-    if (file->pack == PackChoice::No && looksPacked)
-        throw MediaError("%sits medium name %s ends in '_', so the engine would expand it: mark it 'yes' or 'auto', or give it another medium name",
-                         where.c_str(), baseName.c_str());
     // 'auto' copies a file too large for the LZ library as it is.
     if (file->pack != PackChoice::No && szdd::Packable(data.size())) {
         progress.Show("packing file " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + file->writtenPath +

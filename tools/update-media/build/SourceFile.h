@@ -23,6 +23,13 @@ public:
     SourceFile(const ManifestFile& file, const std::string& where, const std::string& baseName, std::size_t index, std::size_t count,
                const DiskGeometry& geometry, const TimeZone& zone, Progress& progress);
 
+    // The checks of the constructor that need no reading of the data, so
+    // that every file's problem is found before any file is packed: the
+    // new file is there, a regular file of at most 4 GB (below 2 GB where
+    // it must be packed) dated in FAT's years, and its medium name goes
+    // with its packing. Raises MediaError after where.
+    static void Check(const ManifestFile& file, const std::string& where, const std::string& baseName, const TimeZone& zone);
+
     // Said when packing was asked for and the data does not pack: packed,
     // it is larger than it is. Empty otherwise.
     std::string PackingGrows() const;
@@ -39,6 +46,6 @@ public:
     std::string mediumName; // the whole file's name on the medium
 
 private:
-    void Read(const TimeZone& zone);
+    void Read();
     void Pack(std::size_t index, std::size_t count, const DiskGeometry& geometry, Progress& progress);
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/update-media/base/MediaError.h"
+#include "tools/update-media/base/MediaProblems.h"
 #include "tools/update-media/build/Build.h"
 #include "tools/update-media/build/ShippingProgram.h"
 #include "tools/update-media/commands/Commands.h"
@@ -157,6 +158,14 @@ int RunBuild(const std::vector<std::string>& args)
     options.outDir = positional[1];
     try {
         BuildMedia(options, std::cout, std::cerr);
+    } catch (const MediaProblems& error) {
+        std::fflush(stdout);
+        for (const std::string& problem : error.problems)
+            std::fprintf(stderr, "update-media build: %s\n", problem.c_str());
+        if (error.problems.size() > 1)
+            std::fprintf(stderr, "update-media build: %s problems in %s; nothing written\n", std::to_string(error.problems.size()).c_str(),
+                         options.manifest.c_str());
+        return 1;
     } catch (const MediaError& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "update-media build: %s\n", error.message);

@@ -11,6 +11,7 @@
 #include "tools/update-media/commands/Commands.h"
 #include "tools/update-media/diff/DiffManifest.h"
 #include "tools/update-media/diff/DiffReport.h"
+#include "tools/update-media/diff/Exclusions.h"
 #include "tools/update-media/commands/MakersGuide.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
@@ -26,7 +27,8 @@ namespace {
 
 const char ShortUsage[] =
     "usage: update-media diff OLD NEW [-o FILE] --appname NAME --registry NAME\n"
-    "                         [--zelvan-registry NAME] [--mode MODE] [--skip-new-folders]\n";
+    "                         [--zelvan-registry NAME] [--mode MODE] [--skip-new-folders [--verbose]]\n"
+    "                         [--exclude PATTERN]...\n";
 
 const char Usage[] =
     "\n"
@@ -45,7 +47,16 @@ const char Usage[] =
     "  --zelvan-registry NAME  ZELVANREGISTRY, the expansion's registry name\n"
     "  --mode MODE             MODE (NORMAL, or another word for the expansion)\n"
     "  --skip-new-folders      leave out the files of folders that OLD lacks\n"
-    "                          (each named in a warning) instead of refusing\n"
+    "                          (a warning for each folder, with its number of\n"
+    "                          files) instead of refusing\n"
+    "  --verbose               with --skip-new-folders: a warning for each file\n"
+    "  --exclude PATTERN       leave out of both releases every file and folder\n"
+    "                          whose name matches PATTERN, at any depth: '*' any\n"
+    "                          run of characters, '?' one, A to Z in either case\n"
+    "                          ('.git', '*~', '*.swp'); a PATTERN ending in '/'\n"
+    "                          matches folders only, and one with '/' elsewhere\n"
+    "                          the path below the release ('docs/drafts', where\n"
+    "                          '*' spans folders too); may be given more than once\n"
     "\n"
     "What the engine cannot do is said at once, on standard error:\n"
     "  refused   a file in a folder that OLD lacks (the engine makes no folders),\n"
@@ -55,7 +66,10 @@ const char Usage[] =
     "  warned    a file of OLD that NEW lacks (the engine deletes nothing), a\n"
     "            changed file not dated later than the installed one (the user\n"
     "            will be asked before it is replaced), symbolic links and\n"
-    "            special files (left out).\n"
+    "            special files (left out), a folder that holds a set of update\n"
+    "            media (disk-format.txt beside its disks; left out), hidden\n"
+    "            files and editor backups that the update brings (names that\n"
+    "            start with '.' or end in '~' or '.swp'; named in one line).\n"
     "\n"
     "Exit status: 0 when the manifest was written, 1 when the update cannot be\n"
     "expressed (nothing is written), 2 on a usage error.\n"
@@ -72,7 +86,8 @@ struct Options {
     std::string newRoot;
     std::string outPath;
     DiffManifest::Keys keys;
-    bool skipNewFolders = false;
+    TreeDiff::Choices choices;
+    bool verbose = false;
 };
 
 // Parses the command line into options; returns 0, or the exit status.
@@ -104,7 +119,20 @@ int Parse(const std::vector<std::string>& args, Options& options)
             continue;
         }
         if (arg == "--skip-new-folders") {
-            options.skipNewFolders = true;
+            options.choices.skipNewFolders = true;
+            continue;
+        }
+        if (arg == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (arg == "--exclude") {
+            if (at + 1 == args.size())
+                return UsageError("--exclude needs a PATTERN");
+            const std::string& pattern = args[++at];
+            if (const std::string problem = Exclusions::PatternProblem(pattern); !problem.empty())
+                return UsageError("--exclude: " + problem);
+            options.choices.excluded.push_back(pattern);
             continue;
         }
         const Valued* option = nullptr;
@@ -128,6 +156,9 @@ int Parse(const std::vector<std::string>& args, Options& options)
     }
     if (positional.size() != 2)
         return UsageError("give the folders OLD and NEW");
+    if (options.verbose && !options.choices.skipNewFolders)
+        return UsageError("--verbose names each file that --skip-new-folders leaves out: it goes with --skip-new-folders");
+    options.choices.verbose = options.verbose;
     if (!appName || !registry)
         return UsageError(std::string(appName ? "--registry" : "--appname") + " is required");
     options.oldRoot = positional[0];
@@ -140,26 +171,6 @@ void CheckFolder(const std::string& path, const char* which)
     std::error_code error;
     if (!std::filesystem::is_directory(HostPath(path), error))
         throw MediaError("%sno such folder (%s)", Where(path).c_str(), which);
-}
-
-// Whether path lies in folder, at any depth, once links and '..' are
-// resolved (the file need not exist yet).
-bool LiesIn(const std::string& path, const std::string& folder)
-{
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(HostPath(path), error);
-    const std::filesystem::path root = std::filesystem::weakly_canonical(HostPath(folder), error);
-    if (error)
-        return false;
-    auto at = file.begin();
-    for (const auto& part : root) {
-        if (part.empty())
-            continue; // the empty last part of a root given with a trailing separator
-        if (at == file.end() || *at != part)
-            return false;
-        ++at;
-    }
-    return at != file.end();
 }
 
 std::string Summary(const TreeDiff::Counts& counts)
@@ -190,7 +201,7 @@ int RunDiff(const std::vector<std::string>& args)
 
     // The manifest inside a release would be one of its files the next time.
     for (const auto& [root, which] : {std::make_pair(options.newRoot, "NEW"), std::make_pair(options.oldRoot, "OLD")})
-        if (!options.outPath.empty() && LiesIn(options.outPath, root))
+        if (!options.outPath.empty() && HostPathLiesIn(options.outPath, root))
             return UsageError("-o " + options.outPath + " lies in " + which + " (" + root +
                               "): write the manifest outside both releases, or the next diff takes it for a file of the release");
 
@@ -201,8 +212,9 @@ int RunDiff(const std::vector<std::string>& args)
         CheckFolder(options.oldRoot, "OLD");
         CheckFolder(options.newRoot, "NEW");
         DiffManifest manifest(options.keys, options.newRoot, options.outPath, report);
-        TreeDiff diff(options.oldRoot, options.newRoot, options.skipNewFolders, report);
+        TreeDiff diff(options.oldRoot, options.newRoot, options.choices, report);
         diff.Run([&](const std::string& path, bool) { manifest.Add(path); });
+        manifest.CheckCount();
         counts = diff.Totals();
         if (report.Refusals() > 0) {
             std::fprintf(stderr, "update-media diff: the update cannot be made as it stands (%s); no manifest written\n",

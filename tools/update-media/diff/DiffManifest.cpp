@@ -138,17 +138,24 @@ void DiffManifest::Add(const std::string& path)
                       " bytes the engine reads (" + infoLine.substr(0, 40) + "...)");
         return;
     }
-    if (files == Manifest::MaxFiles + 1)
-        report.Refuse(shown + ": the update brings more than the " + std::to_string(Manifest::MaxFiles) +
-                      " files that an info file holds");
     if (files > Manifest::MaxFiles)
-        return;
+        return; // counted, and refused once at the end
     line.text = "auto " + file + " > " + install;
     if (medium.own) {
         line.mediumName = medium.name;
         line.text += " > " + medium.name;
     }
     lines.push_back(line);
+}
+
+void DiffManifest::CheckCount()
+{
+    if (files <= static_cast<std::size_t>(Manifest::MaxFiles))
+        return;
+    report.Refuse("the update brings " + Grouped(files) + " files, more than the " + std::to_string(Manifest::MaxFiles) +
+                  " that an info file holds: make two updates of at most " + std::to_string(Manifest::MaxFiles) +
+                  " files each, for the user to run one after the other (the first from OLD to a release between the two, the "
+                  "second from that release to NEW)");
 }
 
 std::string DiffManifest::Text() const

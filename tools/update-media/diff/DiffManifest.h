@@ -42,6 +42,10 @@ public:
     // Files added, their lines written or refused.
     std::size_t Files() const { return files; }
 
+    // After the last file: refuses, once, an update of more files than an
+    // info file holds, with their number and what can be done.
+    void CheckCount();
+
     // The manifest. Raises MediaError when it does not read back as meant
     // (a fault of update-media itself).
     std::string Text() const;

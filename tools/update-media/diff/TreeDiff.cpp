@@ -8,14 +8,17 @@
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
-#include "tools/update-media/set/MediumNames.h"
+#include "tools/update-media/format/DiskFormat.h"
 #include "tools/update-media/image/TimeZone.h"
+#include "tools/update-media/set/DiskNames.h"
+#include "tools/update-media/set/MediumNames.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::uint64_t MaxFileSize = 0xFFFFFFFFull; // sizes are 32-bit on the medium and in the engine
+constexpr std::size_t HiddenNamed = 8;               // the hidden files' warning names so many, and counts the rest
 
 std::string Child(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
 
@@ -98,6 +101,38 @@ bool Paired(const Item& newItem, const Item& oldItem)
     return (newItem.IsFile() && (oldItem.IsFile() || oldItem.IsFolder())) || (newItem.IsFolder() && oldItem.IsFolder());
 }
 
+// A name that a listing hides, or an editor's backup or swap file.
+bool IsHidden(const std::string& name)
+{
+    const auto endsWith = [&](const std::string& end) { return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0; };
+    return name[0] == '.' || endsWith("~") || endsWith(".swp");
+}
+
+// The path up to its first hidden part (a folder's with its '/'), or empty.
+std::string HiddenPart(const std::string& path)
+{
+    for (std::size_t start = 0;;) {
+        const auto slash = path.find('/', start);
+        if (IsHidden(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return slash == std::string::npos ? path : path.substr(0, slash + 1);
+        if (slash == std::string::npos)
+            return std::string();
+        start = slash + 1;
+    }
+}
+
+// Whether a folder's entries are a set of update media as build writes
+// one: its disk note beside disk folders or images.
+bool HoldsSet(const std::vector<Item>& items)
+{
+    bool note = false, disks = false;
+    for (const Item& item : items) {
+        note = note || (item.IsFile() && item.name == DiskNoteName);
+        disks = disks || (item.IsFolder() && DiskNames::Folder(item.name) >= 0) || (item.IsFile() && DiskNames::Image(item.name) >= 0);
+    }
+    return note && disks;
+}
+
 const TimeZone& UsersZone()
 {
     static const TimeZone zone(TimeZone::UsersDefault);
@@ -106,9 +141,60 @@ const TimeZone& UsersZone()
 
 } // namespace
 
-TreeDiff::TreeDiff(const std::string& oldRoot, const std::string& newRoot, bool skipNewFolders, DiffReport& report)
-    : oldRoot(oldRoot), newRoot(newRoot), skipNewFolders(skipNewFolders), report(report)
+TreeDiff::TreeDiff(const std::string& oldRoot, const std::string& newRoot, const Choices& choices, DiffReport& report)
+    : oldRoot(oldRoot), newRoot(newRoot), skipNewFolders(choices.skipNewFolders), verbose(choices.verbose), exclusions(choices.excluded),
+      report(report)
 {
+}
+
+std::vector<Item> TreeDiff::Entries(const std::string& root, const std::string& path)
+{
+    std::vector<Item> items = List(path.empty() ? root : root + "/" + path);
+    std::vector<Item> kept;
+    for (Item& item : items) {
+        const std::string child = Child(path, item.name);
+        if (exclusions.Excludes(child, item.IsFolder()))
+            continue;
+        // A set that build wrote into a release: its disks are no files of the application.
+        std::error_code error;
+        if (item.IsFolder() && fs::is_regular_file(HostPath(root + "/" + child + "/" + DiskNoteName), error) &&
+            HoldsSet(List(root + "/" + child))) {
+            report.Warn(MediumNames::Shown(root + "/" + child) + "/ holds a set of update media (" + DiskNoteName +
+                        " beside its disks): left out, as no part of the release");
+            continue;
+        }
+        kept.push_back(std::move(item));
+    }
+    return kept;
+}
+
+void TreeDiff::Bring(const std::string& path, bool added)
+{
+    if (const std::string part = HiddenPart(path); !part.empty()) {
+        ++hiddenFiles;
+        if (!hidden.empty() && hidden.back().first == part)
+            ++hidden.back().second; // a folder's files come one after another
+        else if (hidden.size() < HiddenNamed)
+            hidden.emplace_back(part, 1);
+        else if (part != hiddenLast)
+            ++hiddenUnnamed;
+        hiddenLast = part;
+    }
+    (*sink)(path, added);
+}
+
+void TreeDiff::ReportHidden()
+{
+    if (hiddenFiles == 0)
+        return;
+    std::string named;
+    for (const auto& [part, files] : hidden)
+        named += (named.empty() ? "" : ", ") + MediumNames::Shown(NewPath(part)) +
+                 (part.back() == '/' ? " (" + Counted(files, "file", "files") + ")" : std::string());
+    if (hiddenUnnamed > 0)
+        named += ", and " + Grouped(hiddenUnnamed) + " more";
+    report.Warn("the update brings " + Counted(hiddenFiles, "hidden file or editor backup", "hidden files and editor backups") +
+                " as files of the release: " + named + " (--exclude PATTERN leaves them out)");
 }
 
 std::int64_t TreeDiff::OnDisk(std::int64_t seconds) { return seconds - (seconds % 2 + 2) % 2; }
@@ -121,12 +207,13 @@ void TreeDiff::Run(const FileSink& fileSink)
     sink = &fileSink;
     CompareFolders(std::string(), std::string());
     sink = nullptr;
+    ReportHidden();
 }
 
 void TreeDiff::CompareFolders(const std::string& path, const std::string& oldPath)
 {
-    const std::vector<Item> newItems = List(NewPath(path));
-    const std::vector<Item> oldItems = List(OldPath(oldPath));
+    const std::vector<Item> newItems = Entries(newRoot, path);
+    const std::vector<Item> oldItems = Entries(oldRoot, oldPath);
     const std::vector<bool> newTwin = Twins(newItems, NewPath(path), report);
     const std::vector<bool> oldTwin = Twins(oldItems, OldPath(oldPath), report);
 
@@ -182,7 +269,7 @@ void TreeDiff::CompareFolders(const std::string& path, const std::string& oldPat
                 report.Refuse(MediumNames::Shown(NewPath(child)) + " is larger than 4 GB, more than the engine handles");
             } else if (FatHolds(child)) {
                 ++counts.added;
-                (*sink)(child, true);
+                Bring(child, true);
             }
         } else {
             const Item& item = *step.oldItem;
@@ -215,7 +302,7 @@ void TreeDiff::CompareFiles(const std::string& path, const std::string& oldPath,
         return;
     CheckTimes(path, oldPath);
     ++counts.changed;
-    (*sink)(path, false);
+    Bring(path, false);
 }
 
 bool TreeDiff::FatHolds(const std::string& path)
@@ -251,34 +338,44 @@ void TreeDiff::NewFolder(const std::string& path)
                           " cannot be installed (--skip-new-folders leaves them out)");
         return;
     }
-    // Each file named, in byte order of paths.
-    std::uint64_t files = 0;
+    // Verbose: each entry named, in byte order of paths; else one line for the folder.
+    std::uint64_t files = 0, others = 0;
     std::function<void(const std::string&)> walk = [&](const std::string& folder) {
-        for (const Item& item : List(NewPath(folder))) {
+        for (const Item& item : Entries(newRoot, folder)) {
             const std::string child = Child(folder, item.name);
             if (item.IsFolder()) {
                 walk(child);
-            } else {
-                ++counts.leftOut;
-                if (item.IsFile()) {
-                    ++files;
-                    report.Warn(MediumNames::Shown(NewPath(child)) + " is left out: its folder " + shown +
-                                " is not in OLD, and the engine makes no folders");
-                } else {
-                    report.Warn(MediumNames::Shown(NewPath(child)) + " is " + item.What() + ": left out (the update brings regular files)");
-                }
+                continue;
             }
+            ++counts.leftOut;
+            if (item.IsFile())
+                ++files;
+            else
+                ++others;
+            if (!verbose)
+                continue;
+            if (item.IsFile())
+                report.Warn(MediumNames::Shown(NewPath(child)) + " is left out: its folder " + shown +
+                            " is not in OLD, and the engine makes no folders");
+            else
+                report.Warn(MediumNames::Shown(NewPath(child)) + " is " + item.What() + ": left out (the update brings regular files)");
         }
     };
     walk(path);
+    const std::string theOthers = Counted(others, "link or special file", "links and special files");
     if (files == 0)
-        report.Warn(shown + " is a folder that OLD lacks, with no files: the update cannot make it");
+        report.Warn(shown + " is a folder that OLD lacks, with no files: the update cannot make it" +
+                    (!verbose && others > 0 ? " (its " + theOthers + " left out)" : std::string()));
+    else if (!verbose)
+        report.Warn(shown + " is a folder that OLD lacks: left out with its " + Counted(files, "file", "files") +
+                    (others > 0 ? " and " + theOthers : std::string()) +
+                    ", as the engine makes no folders (--verbose names each)");
 }
 
 std::uint64_t TreeDiff::FilesBelow(const std::string& root, const std::string& path)
 {
     std::uint64_t files = 0;
-    for (const Item& item : List(root + "/" + path)) {
+    for (const Item& item : Entries(root, path)) {
         if (item.IsFolder())
             files += FilesBelow(root, Child(path, item.name));
         else if (item.IsFile())

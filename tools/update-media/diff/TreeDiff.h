@@ -19,6 +19,12 @@
 //   holds (1980 to 2107, local time) is refused, every one in one run.
 // - Symbolic links and special files (devices, pipes, sockets) are neither
 //   followed nor compared: each is left out, named in a warning.
+// - What the choices exclude is left out of both trees, unnamed; a folder
+//   that holds a set of update media (disk-format.txt beside disk folders
+//   or images, as build writes one) is left out, named in a warning.
+// - Hidden files and editor backups that the update brings (a name that
+//   starts with '.', or ends in '~' or ".swp") are named in one warning
+//   at the end.
 //
 // Both trees are walked once, folder by folder side by side; memory holds
 // the entries of the folders on the way down to the current one, never a
@@ -28,8 +34,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/update-media/diff/DiffReport.h"
+#include "tools/update-media/diff/Exclusions.h"
 #include "tools/update-media/diff/FileComparer.h"
 
 class TreeDiff {
@@ -45,7 +53,17 @@ public:
         std::uint64_t leftOut = 0; // in NEW, not brought: in a new folder, or not a regular file
     };
 
-    TreeDiff(const std::string& oldRoot, const std::string& newRoot, bool skipNewFolders, DiffReport& report);
+    struct Choices {
+        bool skipNewFolders = false;         // leave out the files of folders that OLD lacks (else refused)
+        bool verbose = false;                // and name each of them (else one warning a folder)
+        std::vector<std::string> excluded;   // patterns (Exclusions)
+    };
+
+    TreeDiff(const std::string& oldRoot, const std::string& newRoot, const Choices& choices, DiffReport& report);
+    TreeDiff(const std::string& oldRoot, const std::string& newRoot, bool skipNewFolders, DiffReport& report)
+        : TreeDiff(oldRoot, newRoot, Choices{skipNewFolders, false, {}}, report)
+    {
+    }
     TreeDiff(const TreeDiff&) = delete;
     TreeDiff& operator=(const TreeDiff&) = delete;
 
@@ -68,6 +86,11 @@ private:
     void CompareFiles(const std::string& path, const std::string& oldPath, const Item& newFile, const Item& oldFile);
     void NewFolder(const std::string& path);
     std::uint64_t FilesBelow(const std::string& root, const std::string& path);
+    // The entries of root's folder path, without those excluded and the
+    // folders that hold a set (each of those named).
+    std::vector<Item> Entries(const std::string& root, const std::string& path);
+    void Bring(const std::string& path, bool added);
+    void ReportHidden();
     void CheckTimes(const std::string& path, const std::string& oldPath);
     // Whether a FAT disk holds the time of NEW's file in the users' zone;
     // refused in the report when not.
@@ -78,8 +101,16 @@ private:
     std::string oldRoot;
     std::string newRoot;
     bool skipNewFolders;
+    bool verbose;
+    Exclusions exclusions;
     DiffReport& report;
     FileComparer comparer;
     const FileSink* sink = nullptr;
     Counts counts;
+    // The hidden files and backups brought, by the first hidden part of
+    // their paths (a folder's with its '/'): the first few named, the rest counted.
+    std::vector<std::pair<std::string, std::uint64_t>> hidden;
+    std::uint64_t hiddenFiles = 0;
+    std::uint64_t hiddenUnnamed = 0;
+    std::string hiddenLast;
 };

@@ -8,6 +8,7 @@
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
+#include "tools/update-media/base/MediaProblems.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/manifest/FolderLine.h"
 
@@ -62,6 +63,17 @@ std::string LastPart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Said of a FILE written with '\\' that names nothing here.
+std::string BackslashHint(const std::string& written)
+{
+#ifdef _WIN32
+    (void)written;
+    return std::string();
+#else
+    return written.find('\\') == std::string::npos ? std::string() : " (on this computer '/' separates folders, not '\\')";
+#endif
+}
+
 bool IsAbsoluteHostPath(const std::string& path)
 {
 #ifdef _WIN32
@@ -100,11 +112,18 @@ public:
                 line.erase(0, 3);
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
                 line.pop_back();
-            Line(Trim(line), number);
+            try {
+                Line(Trim(line), number);
+            } catch (const MediaError& error) {
+                problems.push_back(error.message); // the line is left out; the next ones are read all the same
+            }
         }
         Finish();
         return manifest;
     }
+
+    // What was wrong with the lines left out, each "FILE:LINE: ...".
+    std::vector<std::string> problems;
 
 private:
     [[noreturn]] void Fail(int line, const std::string& what) const
@@ -152,6 +171,7 @@ private:
             Fail(line, "unknown key '" + key + "' (the keys are APPNAME, REGISTRY, ZELVANREGISTRY and MODE)");
         if (slot->Given())
             Fail(line, std::string(canonical) + " is given again (first on line " + std::to_string(slot->line) + ")");
+        slot->line = line; // given, even when its value is refused below
         if (value.empty())
             Fail(line, std::string(canonical) + " has no value (leave the line out instead)");
         if (value.find('=') != std::string::npos)
@@ -197,9 +217,8 @@ private:
             FolderFiles(choice, fields, line);
             return;
         }
-        if (static_cast<int>(manifest.files.size()) == Manifest::MaxFiles)
-            Fail(line, "more than 512 files: the info file holds at most 512 file lines");
-
+        if (OverTheLimit(line, fields[0]))
+            return;
         ManifestFile file;
         file.line = line;
         file.pack = choice;
@@ -209,7 +228,14 @@ private:
         std::string install = fields.size() > 1 ? fields[1] : std::string();
         if (install.empty())
             install = LastPart(fields[0]);
-        file.installName = InstallName(WithBackslashes(install), install, std::string(), line);
+        try {
+            file.installName = InstallName(WithBackslashes(install), install, std::string(), line);
+        } catch (const MediaError& error) {
+            if (fields.size() > 1)
+                throw;
+            // The install name taken from a FILE written as on Windows.
+            throw MediaError("%s%s", error.message, BackslashHint(fields[0]).c_str());
+        }
 
         if (fields.size() > 2) {
             if (fields[2].empty())
@@ -248,12 +274,11 @@ private:
             Fail(line, error.message);
         }
         if (below.empty())
-            Fail(line, fields[0] + " matches no file");
-        if (manifest.files.size() + below.size() > static_cast<std::size_t>(Manifest::MaxFiles))
-            Fail(line, "more than 512 files: " + fields[0] + " gives " + std::to_string(below.size()) + " after " +
-                           std::to_string(manifest.files.size()) + ", and the info file holds at most 512 file lines");
+            Fail(line, fields[0] + " matches no file" + BackslashHint(fields[0]));
         KeyEarlierFiles();
         for (const std::string& path : below) {
+            if (OverTheLimit(line, FolderLine::FolderPart(fields[0]) + path))
+                continue;
             ManifestFile file;
             file.line = line;
             file.pack = choice;
@@ -332,9 +357,29 @@ private:
     void Finish()
     {
         if (!manifest.appName.Given())
-            Fail(0, "APPNAME is missing: the engine shows it in every question");
+            problems.push_back(Where(manifest.name) + "APPNAME is missing: the engine shows it in every question");
         if (!manifest.registry.Given())
-            Fail(0, "REGISTRY is missing: without it the engine finds no installation");
+            problems.push_back(Where(manifest.name) + "REGISTRY is missing: without it the engine finds no installation");
+        // Counted once, over every line: a folder line counts each file it gives.
+        if (counted > static_cast<std::size_t>(Manifest::MaxFiles))
+            problems.push_back(Where(manifest.name, firstOver.line) + "the manifest brings " + std::to_string(counted) +
+                               " files, more than the " + std::to_string(Manifest::MaxFiles) + " file lines an info file holds (the " +
+                               std::to_string(Manifest::MaxFiles + 1) + "th, " + firstOver.writtenPath +
+                               ", is on this line): make two updates of at most " + std::to_string(Manifest::MaxFiles) +
+                               " files each, for the user to run one after the other");
+    }
+
+    // Counts a file that a line brings; true when it is beyond the 512 an
+    // info file holds, and so only counted.
+    bool OverTheLimit(int line, const std::string& writtenPath)
+    {
+        if (++counted <= static_cast<std::size_t>(Manifest::MaxFiles))
+            return false;
+        if (counted == static_cast<std::size_t>(Manifest::MaxFiles) + 1) {
+            firstOver.line = line;
+            firstOver.writtenPath = writtenPath;
+        }
+        return true;
     }
 
     // read [disk N] FILE [> MEDIUM-NAME]: a file for the user to read,
@@ -381,6 +426,8 @@ private:
 
     Manifest manifest;
     std::string baseDir;
+    std::size_t counted = 0; // the files the lines bring, those beyond the limit too
+    ManifestFile firstOver;  // the first of those beyond it
     bool keyed = false;
     std::map<std::string, std::size_t> sameFiles; // by SameFileKey, the first file of each
 };
@@ -434,12 +481,18 @@ std::string NameProblem(const std::string& name)
     return std::string();
 }
 
-Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& baseDir)
+Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& baseDir, std::vector<std::string>* problems)
 {
-    return Reader(name, baseDir).Run(text);
+    Reader reader(name, baseDir);
+    Manifest manifest = reader.Run(text);
+    if (problems == nullptr)
+        MediaProblems::RaiseAny(reader.problems);
+    else
+        problems->insert(problems->end(), reader.problems.begin(), reader.problems.end());
+    return manifest;
 }
 
-Manifest ReadManifest(const std::string& path)
+Manifest ReadManifest(const std::string& path, std::vector<std::string>* problems)
 {
     const std::string text = ReadHostFile(path);
     const auto slash = path.find_last_of(
@@ -449,5 +502,5 @@ Manifest ReadManifest(const std::string& path)
         "/"
 #endif
     );
-    return ParseManifest(text, path, slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
+    return ParseManifest(text, path, slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash), problems);
 }

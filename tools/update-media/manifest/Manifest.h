@@ -78,13 +78,16 @@ struct Manifest {
     std::vector<std::string> warnings;
 };
 
-// Reads and checks a manifest file. Raises MediaError naming the file and
-// the line at fault.
-Manifest ReadManifest(const std::string& path);
+// Reads and checks a manifest file, every line of it. Raises MediaProblems
+// naming the file and each line at fault, after the last line. Given
+// problems, adds them there instead (a bad line left out of the manifest
+// returned) and raises nothing, for a caller that looks further first.
+Manifest ReadManifest(const std::string& path, std::vector<std::string>* problems = nullptr);
 
 // The same on text already read: name is used in messages, baseDir is
 // prefixed to relative FILE paths (empty: none).
-Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& baseDir);
+Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& baseDir,
+                       std::vector<std::string>* problems = nullptr);
 
 // Checks a name relative to a folder (install or medium name, code page 949
 // with backslashes). Returns an empty text when it is good, else what is
