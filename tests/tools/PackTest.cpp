@@ -2,16 +2,15 @@
 // tests' own reading of the format, and the commands run as the built program.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "tests/support/SzddReference.h"
+#include "tests/support/ToolRun.h"
 #include "tools/update-media/pack/BuildPack.h"
 #include "tools/update-media/pack/SzddPacker.h"
 
@@ -129,35 +128,6 @@ TEST(Pack, FindsTheMatchesThatMatter)
     const std::size_t alone = PackString(block).size();
     EXPECT_LE(PackString(block + block.substr(0, 16)).size(), alone + 3);
     EXPECT_GT(PackString(block + "x" + block.substr(0, 16)).size(), alone + 12);
-}
-
-// The built program, with its exit status and what it printed.
-struct ToolRun {
-    int status;
-    std::string output; // standard output and error
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    std::string command = Quoted(UPDATE_MEDIA);
-    for (const auto& arg : args)
-        command += " " + Quoted(arg);
-    command += " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-        output.append(block, got);
-    const int status = ::pclose(pipe);
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 class PackCommand : public testing::Test {
