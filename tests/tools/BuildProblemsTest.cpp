@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/MakersProject.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaProblems.h"
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC
-
-class BuildProblems : public ::testing::Test {
+class BuildProblems : public MakersProject {
 protected:
     void SetUp() override
     {
@@ -29,12 +28,6 @@ protected:
         Write("progs/Brevant.bin", std::string(512, 'E'));
         Write("new/a.txt", "a");
         options.programDirs = {root + "/progs"};
-    }
-
-    void Write(const std::string& name, const std::string& bytes, std::int64_t seconds = Y2020)
-    {
-        fs::create_directories(HostPath(root + "/" + name).parent_path());
-        WriteHostFile(root + "/" + name, bytes, seconds, 0);
     }
 
     // The problems build raised, each as said; empty when it built. A
@@ -70,10 +63,6 @@ protected:
     }
 
     static constexpr const char* Header = "APPNAME = T\nREGISTRY = R\n";
-    ScratchFolder scratch;
-    const std::string root = scratch.Path();
-    BuildOptions options;
-    std::ostringstream report, warnings;
 };
 
 // Lines bad in the reading (a key, a name, a folder line) and bad in what
