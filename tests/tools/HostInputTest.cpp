@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/HostFolderTest.h"
 #include "tests/support/ToolRun.h"
 #include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
@@ -21,22 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OddInput : public testing::Test {
+class OddInput : public HostFolderTest {
 protected:
+    OddInput() : HostFolderTest("odd") {}
     void SetUp() override
     {
-        char pattern[] = "/tmp/zema-odd-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        root = pattern;
         fs::create_directory(Path("tmp"));
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories(fs::path(Path(name)).parent_path());
-        std::ofstream(Path(name), std::ios::binary) << bytes;
     }
     void Fifo(const std::string& name) const
     {
@@ -68,8 +59,6 @@ protected:
         return RunTool(args, "TMPDIR=" + ShellQuoted(Path("tmp")) + " timeout 60 ", " 2>&1 </dev/null");
     }
     bool TmpIsEmpty() const { return fs::is_empty(Path("tmp")); }
-
-    std::string root;
 };
 
 // Each kind, with what is said after the file's name (empty: it is read).

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/HostFolderTest.h"
 #include "tests/support/ToolRun.h"
 #include "tools/update-media/pack/BuildPack.h"
 #include "tools/update-media/pack/SzddPacker.h"
@@ -28,30 +29,13 @@ ToolRun RunLimited(const std::vector<std::string>& args)
 
 constexpr std::uint64_t TwoGb = 0x80000000ull;
 
-class LzLimit : public testing::Test {
+class LzLimit : public HostFolderTest {
 protected:
+    LzLimit() : HostFolderTest("lz") {}
     void SetUp() override
     {
-        char pattern[] = "/tmp/zema-lz-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        root = pattern;
         Write("progs/launcher/Corvell.exe", "MZ launcher");
         Write("progs/engine/Brevant.bin", "MZ engine");
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories(fs::path(Path(name)).parent_path());
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
     }
     void Sparse(const std::string& name, std::uint64_t size) const
     {
@@ -63,8 +47,6 @@ protected:
         Write("m.txt", "APPNAME = T\nREGISTRY = R\n" + lines);
         return RunLimited({"build", Path("m.txt"), Path("out"), "--one-dir", "--programs", Path("progs")});
     }
-
-    std::string root;
 };
 
 TEST(LzSizes, PackableUpTo2GbLessOneByte)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HostFolderTest.h"
 #include "tests/support/SzddReference.h"
 #include "tests/support/ToolRun.h"
 #include "tools/update-media/pack/BuildPack.h"
@@ -130,30 +131,9 @@ TEST(Pack, FindsTheMatchesThatMatter)
     EXPECT_GT(PackString(block + "x" + block.substr(0, 16)).size(), alone + 12);
 }
 
-class PackCommand : public testing::Test {
+class PackCommand : public HostFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zema-pack-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    std::string root;
+    PackCommand() : HostFolderTest("pack") {}
 };
 
 TEST_F(PackCommand, PacksAndExpandsBackByteForByte)
