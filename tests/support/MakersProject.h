@@ -26,11 +26,9 @@ protected:
         WriteHostFile(root + "/" + name, bytes, seconds, 0);
     }
 
-    // Builds the manifest text, written as m.txt, into outDir below root
-    // (removed first) with options as they are; what build said is in
-    // report and warnings. The message of the error it raised, or
-    // "(no error)".
-    std::string BuildError(const std::string& manifest, const std::string& outDir = "out")
+    // Writes the manifest text as m.txt, removes outDir below root and
+    // points options at both; report and warnings emptied for the build.
+    void Prepare(const std::string& manifest, const std::string& outDir = "out")
     {
         std::ofstream(root + "/m.txt") << manifest;
         std::filesystem::remove_all(root + "/" + outDir);
@@ -38,6 +36,14 @@ protected:
         options.outDir = root + "/" + outDir;
         report.str("");
         warnings.str("");
+    }
+
+    // Builds the manifest text into outDir, as Prepare leaves them, with
+    // options as they are otherwise; what build said is in report and
+    // warnings. The message of the error it raised, or "(no error)".
+    std::string BuildError(const std::string& manifest, const std::string& outDir = "out")
+    {
+        Prepare(manifest, outDir);
         try {
             BuildMedia(options, report, warnings);
         } catch (const MediaError& error) {

@@ -34,12 +34,7 @@ protected:
     // refused build leaves no OUTDIR.
     std::vector<std::string> Problems(const std::string& text, const std::string& outDir = "out")
     {
-        std::ofstream(root + "/m.txt") << text;
-        fs::remove_all(root + "/" + outDir);
-        options.manifest = root + "/m.txt";
-        options.outDir = root + "/" + outDir;
-        report.str("");
-        warnings.str("");
+        Prepare(text, outDir);
         try {
             BuildMedia(options, report, warnings);
         } catch (const MediaProblems& error) {
