@@ -59,14 +59,14 @@ protected:
 TEST_F(Check, PrintsTheWorkedExampleAsJson)
 {
     const ToolRun run = RunQuiet({"check", "--json", Medium("; sample update\n"
-                                                      "APPNAME=Sample Title\n"
-                                                      "REGISTRY=SampleApp\n"
-                                                      "ZELVANREGISTRY=SampleExpansion\n"
-                                                      "MODE=NORMAL\n"
-                                                      "1:README.TXT\n"
-                                                      "1 : MAIN.EX_ > MAIN.EXE\n"
-                                                      "1+2:DATA.PA_>DATA.PAK\n"
-                                                      "2:SOUND\\VOICE.DAT\n")});
+                                                       "APPNAME=Sample Title\n"
+                                                       "REGISTRY=SampleApp\n"
+                                                       "ZELVANREGISTRY=SampleExpansion\n"
+                                                       "MODE=NORMAL\n"
+                                                       "1:README.TXT\n"
+                                                       "1 : MAIN.EX_ > MAIN.EXE\n"
+                                                       "1+2:DATA.PA_>DATA.PAK\n"
+                                                       "2:SOUND\\VOICE.DAT\n")});
     EXPECT_EQ(0, run.status);
     const char* expected = R"({
         "appName": "Sample Title", "registryName": "SampleApp", "zelvanRegistryName": "SampleExpansion",
@@ -93,9 +93,9 @@ TEST_F(Check, UsesTheChosenDirectoriesAndPrintsUtf8)
     // Korean in code page 949 (as the sources are compiled), and bytes that
     // are no character of it: 0x80 and 0xFF never start one, 0xB0 at the end is cut.
     const ToolRun run = RunQuiet({"check", "--json", "--source-dir", "D:\\UPDATE", "--install-dir",
-                             u8"C:\\게임\\Sample", "--temp-dir", "C:\\WINDOWS\\TEMP\\",
-                             Medium("APPNAME=한글 제목\nREGISTRY=A\x80" "B\xFF\nZELVANREGISTRY=X\xB0\n"
-                                    "MODE=expansion\n1+2:DATA.PA_>자료.PAK\n")});
+                              u8"C:\\게임\\Sample", "--temp-dir", "C:\\WINDOWS\\TEMP\\",
+                              Medium("APPNAME=한글 제목\nREGISTRY=A\x80" "B\xFF\nZELVANREGISTRY=X\xB0\n"
+                                     "MODE=expansion\n1+2:DATA.PA_>자료.PAK\n")});
     EXPECT_EQ(0, run.status);
     // "~" stands for U+FFFD.
     std::string expected = Compact(u8R"({"appName": "한글 제목", "registryName": "A~B~",
