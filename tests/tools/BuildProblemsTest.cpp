@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/MakersProject.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaProblems.h"
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC
-
-class BuildProblems : public ::testing::Test {
+class BuildProblems : public MakersProject {
 protected:
     void SetUp() override
     {
@@ -31,22 +30,11 @@ protected:
         options.programDirs = {root + "/progs"};
     }
 
-    void Write(const std::string& name, const std::string& bytes, std::int64_t seconds = Y2020)
-    {
-        fs::create_directories(HostPath(root + "/" + name).parent_path());
-        WriteHostFile(root + "/" + name, bytes, seconds, 0);
-    }
-
     // The problems build raised, each as said; empty when it built. A
     // refused build leaves no OUTDIR.
     std::vector<std::string> Problems(const std::string& text, const std::string& outDir = "out")
     {
-        std::ofstream(root + "/m.txt") << text;
-        fs::remove_all(root + "/" + outDir);
-        options.manifest = root + "/m.txt";
-        options.outDir = root + "/" + outDir;
-        report.str("");
-        warnings.str("");
+        Prepare(text, outDir);
         try {
             BuildMedia(options, report, warnings);
         } catch (const MediaProblems& error) {
@@ -70,10 +58,6 @@ protected:
     }
 
     static constexpr const char* Header = "APPNAME = T\nREGISTRY = R\n";
-    ScratchFolder scratch;
-    const std::string root = scratch.Path();
-    BuildOptions options;
-    std::ostringstream report, warnings;
 };
 
 // Lines bad in the reading (a key, a name, a folder line) and bad in what

@@ -7,31 +7,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/MakersProject.h"
 #include "tools/update-media/base/MediaError.h"
-#include "tools/update-media/base/MediaFiles.h"
-#include "tools/update-media/base/ScratchFolder.h"
-#include "tools/update-media/build/Build.h"
 #include "tools/update-media/manifest/Manifest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC
-
-class Refusals : public ::testing::Test {
+class Refusals : public MakersProject {
 protected:
     void SetUp() override
     {
         Write("progs/Corvell.exe", std::string(512, 'L'));
         Write("new/a.txt", "a");
         options.programDirs = {root + "/progs"};
-    }
-
-    void Write(const std::string& name, const std::string& bytes)
-    {
-        fs::create_directories(HostPath(root + "/" + name).parent_path());
-        WriteHostFile(root + "/" + name, bytes, Y2020, 0);
     }
 
     std::string ManifestError(const std::string& text)
@@ -44,24 +34,6 @@ protected:
         return "(no error)";
     }
 
-    std::string BuildError(const std::string& text)
-    {
-        std::ofstream(root + "/m.txt") << text;
-        fs::remove_all(root + "/out");
-        options.manifest = root + "/m.txt";
-        options.outDir = root + "/out";
-        std::ostringstream report, warnings;
-        try {
-            BuildMedia(options, report, warnings);
-        } catch (const MediaError& error) {
-            return error.message;
-        }
-        return "(no error)";
-    }
-
-    ScratchFolder scratch;
-    const std::string root = scratch.Path();
-    BuildOptions options;
 };
 
 TEST_F(Refusals, AValueWithAControlCharacter)

@@ -2,45 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out; // standard output only
-};
-
-std::string ShellQuoted(const std::string& text)
+// The built program; output holds its standard output only.
+ToolRun RunQuiet(const std::vector<std::string>& args)
 {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    std::string command = ShellQuoted(UPDATE_MEDIA);
-    for (const auto& arg : args)
-        command += " " + ShellQuoted(arg);
-    command += " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return ToolRun{-1, std::string()};
-    std::string out;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-        out.append(block, got);
-    const int status = ::pclose(pipe);
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return RunTool(args, "", " 2>/dev/null");
 }
 
 // The JSON text without the white space between its tokens.
@@ -83,15 +58,15 @@ protected:
 
 TEST_F(Check, PrintsTheWorkedExampleAsJson)
 {
-    const ToolRun run = RunTool({"check", "--json", Medium("; sample update\n"
-                                                      "APPNAME=Sample Title\n"
-                                                      "REGISTRY=SampleApp\n"
-                                                      "ZELVANREGISTRY=SampleExpansion\n"
-                                                      "MODE=NORMAL\n"
-                                                      "1:README.TXT\n"
-                                                      "1 : MAIN.EX_ > MAIN.EXE\n"
-                                                      "1+2:DATA.PA_>DATA.PAK\n"
-                                                      "2:SOUND\\VOICE.DAT\n")});
+    const ToolRun run = RunQuiet({"check", "--json", Medium("; sample update\n"
+                                                       "APPNAME=Sample Title\n"
+                                                       "REGISTRY=SampleApp\n"
+                                                       "ZELVANREGISTRY=SampleExpansion\n"
+                                                       "MODE=NORMAL\n"
+                                                       "1:README.TXT\n"
+                                                       "1 : MAIN.EX_ > MAIN.EXE\n"
+                                                       "1+2:DATA.PA_>DATA.PAK\n"
+                                                       "2:SOUND\\VOICE.DAT\n")});
     EXPECT_EQ(0, run.status);
     const char* expected = R"({
         "appName": "Sample Title", "registryName": "SampleApp", "zelvanRegistryName": "SampleExpansion",
@@ -108,19 +83,19 @@ TEST_F(Check, PrintsTheWorkedExampleAsJson)
           {"disks": [2], "sourceName": "SOUND\\VOICE.DAT", "destName": "",
            "sourcePath": "A:\\SOUND\\VOICE.DAT", "destPath": "C:\\App\\SOUND\\VOICE.DAT"}
         ]})";
-    EXPECT_EQ(Compact(expected), Compact(run.out));
-    EXPECT_EQ('\n', run.out.back());
-    EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')); // one object, one line
+    EXPECT_EQ(Compact(expected), Compact(run.output));
+    EXPECT_EQ('\n', run.output.back());
+    EXPECT_EQ(1, std::count(run.output.begin(), run.output.end(), '\n')); // one object, one line
 }
 
 TEST_F(Check, UsesTheChosenDirectoriesAndPrintsUtf8)
 {
     // Korean in code page 949 (as the sources are compiled), and bytes that
     // are no character of it: 0x80 and 0xFF never start one, 0xB0 at the end is cut.
-    const ToolRun run = RunTool({"check", "--json", "--source-dir", "D:\\UPDATE", "--install-dir",
-                             u8"C:\\게임\\Sample", "--temp-dir", "C:\\WINDOWS\\TEMP\\",
-                             Medium("APPNAME=한글 제목\nREGISTRY=A\x80" "B\xFF\nZELVANREGISTRY=X\xB0\n"
-                                    "MODE=expansion\n1+2:DATA.PA_>자료.PAK\n")});
+    const ToolRun run = RunQuiet({"check", "--json", "--source-dir", "D:\\UPDATE", "--install-dir",
+                              u8"C:\\게임\\Sample", "--temp-dir", "C:\\WINDOWS\\TEMP\\",
+                              Medium("APPNAME=한글 제목\nREGISTRY=A\x80" "B\xFF\nZELVANREGISTRY=X\xB0\n"
+                                     "MODE=expansion\n1+2:DATA.PA_>자료.PAK\n")});
     EXPECT_EQ(0, run.status);
     // "~" stands for U+FFFD.
     std::string expected = Compact(u8R"({"appName": "한글 제목", "registryName": "A~B~",
@@ -131,7 +106,7 @@ TEST_F(Check, UsesTheChosenDirectoriesAndPrintsUtf8)
           "joinedPath": "C:\\게임\\Sample\\자료.PAK"}]})");
     for (std::size_t at; (at = expected.find('~')) != std::string::npos;)
         expected.replace(at, 1, "\xEF\xBF\xBD");
-    EXPECT_EQ(expected, Compact(run.out));
+    EXPECT_EQ(expected, Compact(run.output));
 }
 
 TEST_F(Check, ReportsTheEngineErrorAsJson)
@@ -157,47 +132,47 @@ TEST_F(Check, ReportsTheEngineErrorAsJson)
         std::vector<std::string> args = {"check", "--json"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(directory);
-        const ToolRun run = RunTool(args);
+        const ToolRun run = RunQuiet(args);
         EXPECT_EQ(1, run.status);
         if (c.expected)
-            EXPECT_EQ(Compact(c.expected), Compact(run.out));
+            EXPECT_EQ(Compact(c.expected), Compact(run.output));
         else
-            EXPECT_EQ(0u, run.out.rfind("{\"error\": \"'C:\\\\xxx", 0)) << run.out;
+            EXPECT_EQ(0u, run.output.rfind("{\"error\": \"'C:\\\\xxx", 0)) << run.output;
 
         args.erase(args.begin() + 1); // without --json: the message goes to the error stream
-        const ToolRun plain = RunTool(args);
+        const ToolRun plain = RunQuiet(args);
         EXPECT_EQ(1, plain.status);
-        EXPECT_EQ("", plain.out);
+        EXPECT_EQ("", plain.output);
     }
 }
 
 TEST_F(Check, NamesEveryLineWhoseNameTheEngineRefuses)
 {
-    const ToolRun run = RunTool({"check", "--json", Medium("APPNAME=T\n1:A\n1:A>..\\X\n1:A>B\n1:NUL>B\n1+1:A/../B>C\n")});
+    const ToolRun run = RunQuiet({"check", "--json", Medium("APPNAME=T\n1:A\n1:A>..\\X\n1:A>B\n1:NUL>B\n1+1:A/../B>C\n")});
     EXPECT_EQ(1, run.status);
     EXPECT_EQ(Compact(u8R"json({"error": "'..\\X' 파일 이름이 부정합니다.", "line": 3, "refusedNames": [
         {"line": 3, "name": "..\\X", "medium": false, "error": "'..\\X' 파일 이름이 부정합니다.", "why": "the install name has a '.' or '..' part"},
         {"line": 5, "name": "NUL", "medium": true, "error": "'NUL' 파일 이름이 부정합니다.", "why": "the medium name names a device ('NUL')"},
         {"line": 6, "name": "A/../B", "medium": true, "error": "'A/../B' 파일 이름이 부정합니다.",
          "why": "the medium name holds '/', which Windows reads as a folder separator"}]})json"),
-              Compact(run.out));
-    EXPECT_EQ(1, RunTool({"check", folder.Root() + "/media"}).status);
+              Compact(run.output));
+    EXPECT_EQ(1, RunQuiet({"check", folder.Root() + "/media"}).status);
 
     // Near misses: names in their folders.
     for (const char* line : {"1:NULL>COM0", "1:..A>A..", "1:CONX.TXT>XCON", "1:COM10>LPT", "1:SOUND\\VOICE.DAT", "1:.A>A.B.C"}) {
         SCOPED_TRACE(line);
-        const ToolRun good = RunTool({"check", "--json", Medium(std::string("APPNAME=T\n") + line + "\n")});
-        EXPECT_EQ(0, good.status) << good.out;
-        EXPECT_EQ(std::string::npos, good.out.find("\"error\"")) << good.out;
+        const ToolRun good = RunQuiet({"check", "--json", Medium(std::string("APPNAME=T\n") + line + "\n")});
+        EXPECT_EQ(0, good.status) << good.output;
+        EXPECT_EQ(std::string::npos, good.output.find("\"error\"")) << good.output;
     }
 }
 
 TEST_F(Check, PlainTextNamesThePaths)
 {
-    const ToolRun run = RunTool({"check", Medium("APPNAME=Sample Title\n1+2:DATA.PA_>DATA.PAK\n")});
+    const ToolRun run = RunQuiet({"check", Medium("APPNAME=Sample Title\n1+2:DATA.PA_>DATA.PAK\n")});
     EXPECT_EQ(0, run.status);
     for (const char* text : {"Sample Title", "A:\\DATA.PA2_", "C:\\TEMP\\DATA.PA2", "C:\\App\\DATA.PAK"})
-        EXPECT_NE(std::string::npos, run.out.find(text)) << text;
+        EXPECT_NE(std::string::npos, run.output.find(text)) << text;
 }
 
 TEST_F(Check, ReadsTheDiskThatHoldsTheInfoFileOfASetsFolder)
@@ -209,14 +184,14 @@ TEST_F(Check, ReadsTheDiskThatHoldsTheInfoFileOfASetsFolder)
     std::filesystem::create_directories(set + "/disk2");
     std::ofstream(set + "/disk2/Corvell.fix", std::ios::binary) << "APPNAME=Sample Title\n1:A.DAT\n";
     std::ofstream(set + "/note.txt") << "not a disk";
-    const ToolRun run = RunTool({"check", set});
+    const ToolRun run = RunQuiet({"check", set});
     EXPECT_EQ(0, run.status);
-    EXPECT_NE(std::string::npos, run.out.find("Sample Title"));
+    EXPECT_NE(std::string::npos, run.output.find("Sample Title"));
 
     // A folder with neither: the message says what it looked for, not the engine's A:\Corvell.fix.
-    const ToolRun none = RunTool({"check", "--json", set + "/disk1"});
+    const ToolRun none = RunQuiet({"check", "--json", set + "/disk1"});
     EXPECT_EQ(1, none.status);
-    EXPECT_NE(std::string::npos, none.out.find("disk1: holds no Corvell.fix: give the folder of disk 1")) << none.out;
+    EXPECT_NE(std::string::npos, none.output.find("disk1: holds no Corvell.fix: give the folder of disk 1")) << none.output;
 }
 
 TEST_F(Check, UsageErrorsExitWithTwo)
@@ -231,13 +206,13 @@ TEST_F(Check, UsageErrorsExitWithTwo)
         {"no-such-command"},
     };
     for (const auto& args : cases) {
-        const ToolRun run = RunTool(args);
+        const ToolRun run = RunQuiet(args);
         EXPECT_EQ(2, run.status) << args.back();
-        EXPECT_EQ("", run.out) << args.back();
+        EXPECT_EQ("", run.output) << args.back();
     }
-    const ToolRun help = RunTool({"check", "--help"});
+    const ToolRun help = RunQuiet({"check", "--help"});
     EXPECT_EQ(0, help.status);
-    EXPECT_EQ(0u, help.out.find("usage: update-media check"));
+    EXPECT_EQ(0u, help.output.find("usage: update-media check"));
 }
 
 } // namespace

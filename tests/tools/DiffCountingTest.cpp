@@ -9,6 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "tests/support/TreeDiffTest.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/ScratchFolder.h"
 #include "tools/update-media/diff/DiffReport.h"
@@ -20,14 +21,8 @@ namespace {
 
 constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC
 
-class DiffCounting : public ::testing::Test {
+class DiffCounting : public TreeDiffTest {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(root + "/old");
-        fs::create_directories(root + "/new");
-    }
-
     // "new/a/x.txt": a regular file; "new/a/x.lnk": a link to a file; "new/a/x.fifo": a pipe.
     void Make(const std::string& path)
     {
@@ -42,23 +37,8 @@ protected:
             WriteHostFile(full, path, Y2020, 0);
     }
 
-    void Run(bool skipNewFolders, bool verbose = false)
-    {
-        said.str("");
-        report = std::make_unique<DiffReport>(said);
-        TreeDiff diff(root + "/old", root + "/new", TreeDiff::Choices{skipNewFolders, verbose, {}}, *report);
-        brought.clear();
-        diff.Run([&](const std::string& path, bool) { brought.push_back(path); });
-        counts = diff.Totals();
-    }
+    void Run(bool skipNewFolders, bool verbose = false) { counts = Walk(TreeDiff::Choices{skipNewFolders, verbose, {}}); }
 
-    bool Said(const std::string& text) const { return said.str().find(text) != std::string::npos; }
-
-    ScratchFolder scratch;
-    const std::string root = scratch.Path();
-    std::ostringstream said;
-    std::unique_ptr<DiffReport> report;
-    std::vector<std::string> brought;
     TreeDiff::Counts counts;
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/support/TreeDiffTest.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/ScratchFolder.h"
 #include "tools/update-media/diff/DiffReport.h"
@@ -62,14 +63,8 @@ TEST(DiffExclusions, APatternMatchesNamesAtAnyDepthOrAWholePath)
         EXPECT_TRUE(Exclusions::PatternProblem(good).empty()) << good;
 }
 
-class DiffLeftOut : public ::testing::Test {
+class DiffLeftOut : public TreeDiffTest {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(root + "/old");
-        fs::create_directories(root + "/new");
-    }
-
     // A file of a release; a changed one is newer than the installed one.
     void Write(const std::string& path, const std::string& bytes = "x", std::int64_t seconds = Y2020)
     {
@@ -80,20 +75,8 @@ protected:
 
     void Run(const std::vector<std::string>& excluded = {}, bool skipNewFolders = false)
     {
-        said.str("");
-        report = std::make_unique<DiffReport>(said);
-        TreeDiff diff(root + "/old", root + "/new", TreeDiff::Choices{skipNewFolders, false, excluded}, *report);
-        brought.clear();
-        diff.Run([&](const std::string& path, bool) { brought.push_back(path); });
+        Walk(TreeDiff::Choices{skipNewFolders, false, excluded});
     }
-
-    bool Said(const std::string& text) const { return said.str().find(text) != std::string::npos; }
-
-    ScratchFolder scratch;
-    const std::string root = scratch.Path();
-    std::ostringstream said;
-    std::unique_ptr<DiffReport> report;
-    std::vector<std::string> brought;
 };
 
 // Excluded entries are left out of both releases, unnamed: neither brought,

@@ -5,15 +5,15 @@
 // that waits on a FIFO or reads a device without end fails here.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/HostFolderTest.h"
+#include "tests/support/ToolRun.h"
 #include "tools/update-media/base/HostInput.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/pack/BuildPack.h"
@@ -22,51 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;         // 124: the time limit ended it
-    std::string output; // standard output and error
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// The built program, given 60 s, with TMPDIR as given.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& tmpdir)
-{
-    std::string command = "TMPDIR=" + Quoted(tmpdir) + " timeout 60 " + Quoted(UPDATE_MEDIA);
-    for (const auto& arg : args)
-        command += " " + Quoted(arg);
-    command += " 2>&1 </dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-        output.append(block, got);
-    const int status = ::pclose(pipe);
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-class OddInput : public testing::Test {
+class OddInput : public HostFolderTest {
 protected:
+    OddInput() : HostFolderTest("odd") {}
     void SetUp() override
     {
-        char pattern[] = "/tmp/zema-odd-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        root = pattern;
         fs::create_directory(Path("tmp"));
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories(fs::path(Path(name)).parent_path());
-        std::ofstream(Path(name), std::ios::binary) << bytes;
     }
     void Fifo(const std::string& name) const
     {
@@ -92,10 +53,12 @@ protected:
         else if (kind == "a link to a folder") { fs::create_directories(Path(name + ".target")); Link(name, Path(name + ".target")); }
         else FAIL() << kind;
     }
-    ToolRun Run(const std::vector<std::string>& args) const { return RunTool(args, Path("tmp")); }
+    // Given 60 s, with TMPDIR the test's own.
+    ToolRun Run(const std::vector<std::string>& args) const
+    {
+        return RunTool(args, "TMPDIR=" + ShellQuoted(Path("tmp")) + " timeout 60 ", " 2>&1 </dev/null");
+    }
     bool TmpIsEmpty() const { return fs::is_empty(Path("tmp")); }
-
-    std::string root;
 };
 
 // Each kind, with what is said after the file's name (empty: it is read).

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/MakersProject.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/base/MediaError.h"
@@ -18,9 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t Y2020 = 1577836800; // 2020-01-01 00:00:00 UTC
-
-class InfoLine : public ::testing::Test {
+class InfoLine : public MakersProject {
 protected:
     void SetUp() override
     {
@@ -32,35 +31,17 @@ protected:
         options.programDirs = {root + "/progs"};
     }
 
-    void Write(const std::string& name, const std::string& bytes)
-    {
-        fs::create_directories(HostPath(root + "/" + name).parent_path());
-        WriteHostFile(root + "/" + name, bytes, Y2020, 0);
-    }
-
     // The error of building the file under these names, or "(no error)"
     // and the info file's line for it.
     std::string Build(const std::string& file, const std::string& installName, const std::string& mediumName, bool smallDisks)
     {
-        std::ofstream(root + "/m.txt") << "APPNAME = T\nREGISTRY = A\nno " << file << " > " << installName << " > " << mediumName << "\n";
-        fs::remove_all(root + "/out");
-        options.manifest = root + "/m.txt";
-        options.outDir = root + "/out";
         options.geometry = smallDisks ? DiskGeometry{4096, 224} : DiskGeometry{};
-        std::ostringstream report, warnings;
-        try {
-            BuildMedia(options, report, warnings);
-        } catch (const MediaError& error) {
-            return error.message;
-        }
-        return "(no error)";
+        return BuildError("APPNAME = T\nREGISTRY = A\nno " + file + " > " + installName + " > " + mediumName + "\n");
     }
 
     std::string InfoFile() const { return ReadHostFile(root + "/out/disk1/Corvell.fix"); }
 
     TestFolder folder;
-    std::string root;
-    BuildOptions options;
 };
 
 TEST_F(InfoLine, AFilesLineOfTheInfoFileHoldsAt259Bytes)

@@ -5,15 +5,15 @@
 // none is written, and none of the refusals reads one.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/HostFolderTest.h"
+#include "tests/support/ToolRun.h"
 #include "tools/update-media/pack/BuildPack.h"
 #include "tools/update-media/pack/SzddPacker.h"
 
@@ -21,60 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;
-    std::string output; // standard output and error
-};
-
-std::string Quoted(const std::string& text)
+// The built program, given 60 s.
+ToolRun RunLimited(const std::vector<std::string>& args)
 {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    std::string command = "timeout 60 " + Quoted(UPDATE_MEDIA);
-    for (const auto& arg : args)
-        command += " " + Quoted(arg);
-    command += " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-        output.append(block, got);
-    const int status = ::pclose(pipe);
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return RunTool(args, "timeout 60 ");
 }
 
 constexpr std::uint64_t TwoGb = 0x80000000ull;
 
-class LzLimit : public testing::Test {
+class LzLimit : public HostFolderTest {
 protected:
+    LzLimit() : HostFolderTest("lz") {}
     void SetUp() override
     {
-        char pattern[] = "/tmp/zema-lz-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        root = pattern;
         Write("progs/launcher/Corvell.exe", "MZ launcher");
         Write("progs/engine/Brevant.bin", "MZ engine");
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories(fs::path(Path(name)).parent_path());
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
     }
     void Sparse(const std::string& name, std::uint64_t size) const
     {
@@ -84,10 +45,8 @@ protected:
     ToolRun Build(const std::string& lines) const
     {
         Write("m.txt", "APPNAME = T\nREGISTRY = R\n" + lines);
-        return RunTool({"build", Path("m.txt"), Path("out"), "--one-dir", "--programs", Path("progs")});
+        return RunLimited({"build", Path("m.txt"), Path("out"), "--one-dir", "--programs", Path("progs")});
     }
-
-    std::string root;
 };
 
 TEST(LzSizes, PackableUpTo2GbLessOneByte)
@@ -103,7 +62,7 @@ TEST(LzSizes, PackableUpTo2GbLessOneByte)
 TEST_F(LzLimit, PackAndBuildRefuseToPackAFileOf2GbNamingIt)
 {
     Sparse("new/big.dat", TwoGb);
-    const ToolRun pack = RunTool({"pack", Path("new/big.dat"), Path("BIG.DA_")});
+    const ToolRun pack = RunLimited({"pack", Path("new/big.dat"), Path("BIG.DA_")});
     EXPECT_EQ(1, pack.status);
     EXPECT_NE(std::string::npos, pack.output.find("'" + Path("new/big.dat") + "' is too large to pack: 2,147,483,648 bytes")) << pack.output;
     EXPECT_FALSE(fs::exists(Path("BIG.DA_")));
@@ -139,7 +98,7 @@ TEST_F(LzLimit, ExpandReadsEveryCutOfTheHeaderAsThePlatformDoesOrRefusesIt)
         const std::string cut = packed.substr(0, length);
         Write("IN.DA_", cut);
         fs::remove(Path("OUT"));
-        const ToolRun run = RunTool({"expand", Path("IN.DA_"), Path("OUT")});
+        const ToolRun run = RunLimited({"expand", Path("IN.DA_"), Path("OUT")});
         const std::string name = "'" + Path("IN.DA_") + "'";
         if (length < 8) {
             EXPECT_EQ(0, run.status) << run.output;
@@ -159,7 +118,7 @@ TEST_F(LzLimit, ExpandReadsEveryCutOfTheHeaderAsThePlatformDoesOrRefusesIt)
     }
     // The header alone of an empty file is the whole of it.
     Write("IN.DA_", PackForMedium("", 'T'));
-    EXPECT_EQ(0, RunTool({"expand", Path("IN.DA_"), Path("OUT")}).status);
+    EXPECT_EQ(0, RunLimited({"expand", Path("IN.DA_"), Path("OUT")}).status);
     EXPECT_EQ("", Read("OUT"));
 }
 
@@ -171,7 +130,7 @@ TEST_F(LzLimit, VerifyRefusesAPackedFileCutInsideItsHeader)
     Write("set/disk1/Corvell.fix", "APPNAME=T\r\nREGISTRY=R\r\n1:A.DA_>A.DAT\r\n1:B.DA_>B.DAT\r\n");
     Write("set/disk1/A.DA_", PackForMedium("a", 'T').substr(0, 13));
     Write("set/disk1/B.DA_", PackForMedium("b", 'T').substr(0, 7));
-    const ToolRun run = RunTool({"verify", Path("set")});
+    const ToolRun run = RunLimited({"verify", Path("set")});
     EXPECT_EQ(1, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("Corvell.fix:3: error: A.DA_ on disk 1: '")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("A.DA_' is cut inside its header")) << run.output;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/MakersProject.h"
 #include "tests/support/TestFolder.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
@@ -187,13 +188,13 @@ TEST(NameRules, VerifyJudgesTheFileThatTheEngineOpens)
 // ---- numeric tails of short names -------------------------------------------
 
 // A maker's project built into folders (images where asked).
-class TailProject : public ::testing::Test {
+class TailProject : public MakersProject {
 protected:
     void SetUp() override
     {
-        Write(root + "/progs/Corvell.exe", "MZ launcher");
-        Write(root + "/progs/Brevant.bin", "MZ engine");
-        Write(root + "/new/x", "x");
+        Write("progs/Corvell.exe", "MZ launcher");
+        Write("progs/Brevant.bin", "MZ engine");
+        Write("new/x", "x");
         options.programDirs = {root + "/progs"};
     }
 
@@ -204,23 +205,9 @@ protected:
         std::string manifest = "APPNAME = T\nREGISTRY = A\n";
         for (std::size_t i = 0; i < mediumNames.size(); ++i)
             manifest += "no new/x > F" + std::to_string(i) + " > " + mediumNames[i] + "\n";
-        std::ofstream(root + "/m.txt") << manifest;
-        fs::remove_all(root + "/out");
-        options.manifest = root + "/m.txt";
-        options.outDir = root + "/out";
         options.images = images;
-        std::ostringstream report, warnings;
-        try {
-            BuildMedia(options, report, warnings);
-        } catch (const MediaError& error) {
-            return error.message;
-        }
-        return "(no error)";
+        return MakersProject::BuildError(manifest);
     }
-
-    ScratchFolder scratch;
-    const std::string root = scratch.Path();
-    BuildOptions options;
 };
 
 // n long names of one basis take the tails ~1 to ~n: a real short name

@@ -2,16 +2,16 @@
 // tests' own reading of the format, and the commands run as the built program.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "tests/support/HostFolderTest.h"
 #include "tests/support/SzddReference.h"
+#include "tests/support/ToolRun.h"
 #include "tools/update-media/pack/BuildPack.h"
 #include "tools/update-media/pack/SzddPacker.h"
 
@@ -131,59 +131,9 @@ TEST(Pack, FindsTheMatchesThatMatter)
     EXPECT_GT(PackString(block + "x" + block.substr(0, 16)).size(), alone + 12);
 }
 
-// The built program, with its exit status and what it printed.
-struct ToolRun {
-    int status;
-    std::string output; // standard output and error
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    std::string command = Quoted(UPDATE_MEDIA);
-    for (const auto& arg : args)
-        command += " " + Quoted(arg);
-    command += " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-        output.append(block, got);
-    const int status = ::pclose(pipe);
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-class PackCommand : public testing::Test {
+class PackCommand : public HostFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zema-pack-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    std::string root;
+    PackCommand() : HostFolderTest("pack") {}
 };
 
 TEST_F(PackCommand, PacksAndExpandsBackByteForByte)

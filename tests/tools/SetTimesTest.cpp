@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/MakersProject.h"
 #include "tests/support/Shell.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
@@ -63,7 +64,7 @@ TEST(ImageTimes, ReadBackAllowsTheDayThatMcopyAddsFromMarch2100AndNothingElse)
 }
 
 // A set built for users in UTC: as floppy images and as disk folders.
-class UtcSet : public ::testing::Test {
+class UtcSet : public MakersProject {
 protected:
     void SetUp() override
     {
@@ -73,30 +74,11 @@ protected:
         options.timeZone = "UTC";
     }
 
-    void Write(const std::string& name, const std::string& bytes, std::int64_t seconds)
-    {
-        fs::create_directories(HostPath(root + "/" + name).parent_path());
-        WriteHostFile(root + "/" + name, bytes, seconds, 0);
-    }
-
     std::string Build(const std::string& files, const std::string& out, bool images)
     {
-        std::ofstream(root + "/m.txt") << "APPNAME = T\nREGISTRY = A\n" << files;
-        options.manifest = root + "/m.txt";
-        options.outDir = root + "/" + out;
         options.images = images;
-        std::ostringstream report, warnings;
-        try {
-            BuildMedia(options, report, warnings);
-        } catch (const MediaError& error) {
-            return error.message;
-        }
-        return "(no error)";
+        return BuildError("APPNAME = T\nREGISTRY = A\n" + files, out);
     }
-
-    ScratchFolder scratch;
-    const std::string root = scratch.Path();
-    BuildOptions options;
 };
 
 // mcopy writes these dates right and reads those from March 2100 a day
