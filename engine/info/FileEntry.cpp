@@ -1,6 +1,7 @@
 #include "engine/info/FileEntry.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/Format.h"
 #include "engine/info/FieldSplitter.h"
@@ -13,14 +14,32 @@ constexpr std::int32_t MaxDiskNumber = 2147483647;
 // The name of part i: on the medium "%s%d_" from the stem of a packed name
 // (its final '_' dropped) or "%s%d"; in the temp directory "%s%d" from the
 // stem, or from the whole name when it is not packed.
-void PartName(char* out, const char* sourceName, int i, bool onMedium, const char* directory)
+bool FormatPartName(char* out, std::size_t size, const char* sourceName, int i, bool onMedium)
 {
     const std::size_t length = std::strlen(sourceName);
     const bool packed = length > 0 && sourceName[length - 1] == '_';
     const int stemLength = static_cast<int>(packed ? length - 1 : length);
     const char* format = packed && onMedium ? "%.*s%d_" : "%.*s%d";
-    if (!FormatText(out, PathSize, format, stemLength, sourceName, i))
+    return FormatText(out, size, format, stemLength, sourceName, i);
+}
+
+void PartName(char* out, const char* sourceName, int i, bool onMedium, const char* directory)
+{
+    if (!FormatPartName(out, PathSize, sourceName, i, onMedium))
         PathTooLong(directory, sourceName);
+}
+
+// The number a part's name adds can make a device of it ("COM" gives COM1):
+// every part's name, on the medium and in the temp directory, is held to
+// the rule of names. Raises ExceptName for the first that breaks it.
+void CheckPartNames(const char* sourceName, int diskCount)
+{
+    for (int i = 1; i <= diskCount; ++i)
+        for (const bool onMedium : {true, false}) {
+            char name[PathSize + 8]; // the name, up to two digits and a '_'
+            if (FormatPartName(name, sizeof name, sourceName, i, onMedium) && !StaysInFolder(name))
+                throw FileEntry::ExceptName(name);
+        }
 }
 
 } // namespace
@@ -45,6 +64,8 @@ FileEntry::FileEntry(const char* diskAndSource, const char* destination) : diskC
             throw ExceptName(destName);
     } else if (diskCount > 1)
         throw Exception(Messages::BadFileSplit);
+    if (diskCount > 1)
+        CheckPartNames(sourceName, diskCount);
 }
 
 void FileEntry::ParseDisks(const char* text)

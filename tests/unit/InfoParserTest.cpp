@@ -244,7 +244,7 @@ TEST_F(InfoParser, RefusesNamesThatLeaveTheirFolder)
         {"NUL .TXT", false}, {"SOUND\\AUX.WAV", false}, {"A/CON/B", false},
         // Near misses: plain names.
         {"..A", true}, {"A..", true}, {".A", true}, {"A.B.C", true}, {"...A", true}, {"A\\.B\\C", true},
-        {"NULL", true}, {"NUL2", true}, {"COM0", true}, {"COM10", true}, {"LPT", true}, {"LPT0.TXT", true},
+        {"NULL", true}, {"NUL2", true}, {"COM0", true}, {"COM10", true}, {"LPT1X", true}, {"LPT0.TXT", true},
         {"CONX.TXT", true}, {"XCON", true}, {"CON X.TXT", true}, {"CLOCK", true}, {"CLOCK$X", true},
         {"SOUND\\VOICE.DAT", true}, {"A\\B\\C\\D.DAT", true}, {"MY FILE.TXT", true}, {"A\\ B\\C", true},
         {hangul + ".DAT", true}, {hangul + "\\" + extended + ".DAT", true}, {std::string(240, 'L'), true},
@@ -277,6 +277,36 @@ TEST_F(InfoParser, RefusesNamesThatLeaveTheirFolder)
     EXPECT_EQ("'..\\X" + refused, Parse("APPNAME=T\n1:A\n1:B>..\\X\n1:C\n"));
     EXPECT_EQ(std::vector<std::string>{"1|A|"}, Entries(*info));
     EXPECT_THROW(FileEntry("1:A", "NUL"), FileEntry::ExceptName);
+}
+
+// A split file's parts are named by its medium name and the part's number
+// ("COM" gives COM1 on the medium and in TEMP, "LPT_" gives LPT1_ and LPT1):
+// a part name that is a device is refused as the line is read.
+TEST_F(InfoParser, RefusesSplitFilesWhosePartsAreDevices)
+{
+    const std::string refused = "' 파일 이름이 부정합니다.";
+    const struct {
+        std::string line;
+        std::string refusedName; // empty: the line is read
+    } cases[] = {
+        {"1+2:COM>OUT.DAT", "COM1"},
+        {"1+2:lpt>OUT.DAT", "lpt1"},
+        {"1+2:COM_>OUT.DAT", "COM1"},          // packed: its temp part drops the '_'
+        {"1+2:SUB\\LPT>OUT.DAT", "SUB\\LPT1"},
+        // Near misses: no part is a device.
+        {"1+2:COM>COM", "COM1"},               // the install name alone is no device
+        {"1+2:CO>OUT.DAT", ""},
+        {"1+2:COMX>OUT.DAT", ""},
+        {"1+2:COM.DA_>OUT.DAT", ""},
+        {"1+2:CON1>OUT.DAT", ""},
+        {"1:COM>OUT.DAT", ""},                 // a file of one part keeps its name
+        {"1:LPT>LPT", ""},
+        {"1:OK.DAT>LPT", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.refusedName.empty() ? "" : "'" + c.refusedName + refused, Parse(c.line + "\n"));
+    }
 }
 
 TEST_F(InfoParser, KeepsWhatCameBeforeTheFailingLine)
