@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/MakersProject.h"
+#include "tests/support/RandomBytes.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/manifest/Manifest.h"
 
@@ -79,6 +80,39 @@ TEST_F(Refusals, ADiskTooSmallForWhatDisk1MustHold)
     EXPECT_EQ(said.rfind("Corvell.fix (", 0), 0u) << said; // the programs went first
     EXPECT_NE(said.find(" bytes) does not fit on disk 1 beside the other files that disk 1 must hold"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(root + "/out"));
+}
+
+} // namespace
+
+namespace {
+
+// A file that must be cut, whose part names the engine would take for
+// devices (COM gives COM1 on the medium and in the temp folder; a packed
+// LPT_ gives LPT1 in the temp folder), is refused naming them; a name whose
+// parts are plain is cut, and a file that fits one disk lies whole.
+TEST_F(Refusals, AFileWhosePartsWouldBeDevicesIsNotCut)
+{
+    Write("progs/Brevant.bin", std::string(512, 'E'));
+    Write("new/big", Random(2000000, 4));
+    Write("new/small", "small");
+    const std::string devices = "it cannot be split: its parts would be named ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"no new/big > COM\n", "m.txt:3: COM does not fit an empty disk, and " + devices + "COM1, COM2, ..., which Windows takes for devices"},
+        {"no new/big > X.DAT > lpt\n", devices + "lpt1, lpt2, ..."},
+        {"yes new/big > LPT\n", devices + "LPT1_, LPT2_, ... (LPT1, LPT2, ... in the temp folder)"},
+        {"no new/big > COM.DAT\n", "(no error)"},
+        {"no new/big > COMX\n", "(no error)"},
+        {"no new/big > CO\n", "(no error)"},
+        {"no new/big > X.DAT > LPT0\n", "(no error)"}, // LPT01 is no device
+        {"no new/small > COM\n", "(no error)"},        // whole, never cut
+    };
+    for (const auto& [manifest, said] : cases) {
+        const std::string error = BuildError("APPNAME = T\nREGISTRY = R\n" + manifest);
+        if (said == "(no error)")
+            EXPECT_EQ(error, said) << manifest;
+        else
+            EXPECT_NE(error.find(said), std::string::npos) << manifest << " gave: " << error;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <map>
 #include <tuple>
 
+#include "engine/info/FileEntry.h"
+#include "engine/io/Exception.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/build/SubfolderNames.h"
@@ -24,6 +26,31 @@ bool FitsInSubfolder(const SourceFile& source)
     return diskDigits + 1 + name + 1 + source.file->installName.size() <= MaxInfoLine && (!source.packed || name + mediumPath < lzNames);
 }
 
+// A split line as the engine reads it, with as many parts as a file may
+// have: the engine refuses one whose part names (on the medium or in the
+// temp folder) it would take for devices (COM gives COM1, LPT_ gives LPT1).
+bool PartNamesStayPlain(const std::string& mediumName)
+{
+    std::string disks;
+    for (int i = 1; i <= FileEntry::MaxDisks; ++i)
+        disks += (i > 1 ? "+" : "") + std::to_string(i);
+    try {
+        const FileEntry entry((disks + ":" + mediumName).c_str(), "X");
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::string PartNamesOf(const std::string& mediumName)
+{
+    const bool packed = !mediumName.empty() && mediumName.back() == '_';
+    const std::string stem = packed ? mediumName.substr(0, mediumName.size() - 1) : mediumName;
+    if (packed)
+        return stem + "1_, " + stem + "2_, ... (" + stem + "1, " + stem + "2, ... in the temp folder)";
+    return stem + "1, " + stem + "2, ...";
+}
+
 } // namespace
 
 SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& sources, const std::vector<ReadmeFile>& readmes,
@@ -40,6 +67,11 @@ SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& source
         input.size = source.packed ? source.packedData.size() : source.data.size();
         input.packed = source.packed;
         input.splittable = source.mediumName.find('\\') == std::string::npos;
+        if (input.splittable && !PartNamesStayPlain(source.mediumName)) {
+            input.splittable = false;
+            input.whyWhole = "it cannot be split: its parts would be named " + PartNamesOf(source.mediumName) +
+                             ", which Windows takes for devices: give it another medium name";
+        }
         // A name that the maker gave stays where the maker put it.
         input.movable = source.file->mediumName.empty() && input.splittable && FitsInSubfolder(source);
         input.where = source.where;

@@ -310,7 +310,9 @@ private:
             }
             if (!input.splittable) {
                 if (fresh)
-                    Fail(input, "does not fit an empty disk, and a file in a folder on the medium cannot be split: give it a medium name without a folder");
+                    Fail(input, "does not fit an empty disk, and " +
+                                    (input.whyWhole.empty() ? "a file in a folder on the medium cannot be split: give it a medium name without a folder"
+                                                            : input.whyWhole));
                 NewDisk();
                 continue;
             }

@@ -86,6 +86,9 @@ struct PlanInput {
     std::uint64_t plainSize = 0; // the bytes that parts are cut from
     bool packed = false;      // parts are packed each by itself
     bool splittable = true;   // false: it may only lie whole on one disk
+    // Why it may not be cut, said when it must be: empty for a file whose
+    // name has a folder (a part lies in the root).
+    std::string whyWhole;
     // true: the name is the tool's own (the maker gave none), so that the
     // whole file may lie in a subfolder of its disk when the root is full.
     bool movable = false;
