@@ -169,6 +169,8 @@ TEST_F(MediaSet, NamesTheEngineRefusesAreErrorsOfTheirLines)
         {"1:..\\A.DAT>A.DAT", "..\\A.DAT", "the medium name has a '.' or '..' part"},
         {"1:AUX.DAT>A.DAT", "AUX.DAT", "the medium name names a device ('AUX.DAT')"},
         {"1+1:..\\DOCS\\REPORT>JOINED.DAT", "..\\DOCS\\REPORT", "the medium name has a '.' or '..' part"},
+        {"1+1:COM>JOINED.DAT", "COM1", "its parts, named after the medium name COM, would be COM1, ..., names that Windows takes for devices"},
+        {"1+1:lpt_>JOINED.DAT", "lpt1", "its parts, named after the medium name lpt_, would be lpt1, ..., names that Windows"},
     };
     std::string lines;
     for (const auto& c : refused)

@@ -50,6 +50,10 @@ std::string InfoFileLines::RefusedName::Why() const
 {
     // The manifest's check of names refuses all that the engine's rule
     // refuses, and says what is wrong in words.
+    if (parts)
+        return "its parts, named after the medium name " + name + ", would be " +
+               name.substr(0, !name.empty() && name.back() == '_' ? name.size() - 1 : name.size()) +
+               "1, ..., names that Windows takes for devices";
     return std::string(medium ? "the medium name " : "the install name ") + NameProblem(name);
 }
 
@@ -90,7 +94,8 @@ void InfoFileLines::Walk()
             RefusedName refused;
             refused.line = piece.line;
             refused.medium = !StaysInFolder(halves.Field(1));
-            refused.name = refused.medium ? halves.Field(1) : splitter.Field(1);
+            refused.parts = !refused.medium && (!hasDestination || StaysInFolder(splitter.Field(1)));
+            refused.name = refused.medium || refused.parts ? halves.Field(1) : splitter.Field(1);
             refused.message = error.message;
             refusedNames.push_back(refused);
             continue;

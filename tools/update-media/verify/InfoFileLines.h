@@ -23,6 +23,7 @@ public:
         int line = 0;
         std::string name;    // code page 949
         bool medium = false; // the name on the medium, else the install name
+        bool parts = false;  // the medium name is plain, the names of its parts are not
         std::string message; // code page 949
         // What is wrong with the name, in English (UTF-8).
         std::string Why() const;
