@@ -88,8 +88,10 @@ namespace {
 
 // A file that must be cut, whose part names the engine would take for
 // devices (COM gives COM1 on the medium and in the temp folder; a packed
-// LPT_ gives LPT1 in the temp folder), is refused naming them; a name whose
-// parts are plain is cut, and a file that fits one disk lies whole.
+// LPT_ gives LPT1 in the temp folder), is refused naming them when the
+// maker gave that medium name; build gives a name of its own in place of an
+// install name's COM or LPT. A name whose parts are plain is cut, and a
+// file that fits one disk lies whole.
 TEST_F(Refusals, AFileWhosePartsWouldBeDevicesIsNotCut)
 {
     Write("progs/Brevant.bin", std::string(512, 'E'));
@@ -97,9 +99,11 @@ TEST_F(Refusals, AFileWhosePartsWouldBeDevicesIsNotCut)
     Write("new/small", "small");
     const std::string devices = "it cannot be split: its parts would be named ";
     const std::pair<std::string, std::string> cases[] = {
-        {"no new/big > COM\n", "m.txt:3: COM does not fit an empty disk, and " + devices + "COM1, COM2, ..., which Windows takes for devices"},
+        {"no new/big > X.DAT > COM\n", "m.txt:3: COM does not fit an empty disk, and " + devices + "COM1, COM2, ..., which Windows takes for devices"},
         {"no new/big > X.DAT > lpt\n", devices + "lpt1, lpt2, ..."},
-        {"yes new/big > LPT\n", devices + "LPT1_, LPT2_, ... (LPT1, LPT2, ... in the temp folder)"},
+        {"yes new/big > X.DAT > LPT_\n", devices + "LPT1_, LPT2_, ... (LPT1, LPT2, ... in the temp folder)"},
+        {"no new/big > COM\n", "(no error)"}, // a name of build's own on the medium
+        {"yes new/big > SUB\\LPT\n", "(no error)"},
         {"no new/big > COM.DAT\n", "(no error)"},
         {"no new/big > COMX\n", "(no error)"},
         {"no new/big > CO\n", "(no error)"},
@@ -108,9 +112,12 @@ TEST_F(Refusals, AFileWhosePartsWouldBeDevicesIsNotCut)
     };
     for (const auto& [manifest, said] : cases) {
         const std::string error = BuildError("APPNAME = T\nREGISTRY = R\n" + manifest);
-        if (said == "(no error)")
+        if (said == "(no error)") {
             EXPECT_EQ(error, said) << manifest;
-        else
+            const std::string info = ReadHostFile(root + "/out/disk1/Corvell.fix");
+            for (const char* device : {":COM>", ":COM_>", ":LPT>", ":LPT_>"})
+                EXPECT_EQ(info.find(device), std::string::npos) << manifest << info;
+        } else
             EXPECT_NE(error.find(said), std::string::npos) << manifest << " gave: " << error;
     }
 }

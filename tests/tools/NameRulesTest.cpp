@@ -106,6 +106,19 @@ TEST(NameRules, TheNamesOfTheUpdatesOwnInAnyCase)
         EXPECT_EQ(MediumNameRule::IsUpdatesOwn(name), own) << name;
 }
 
+// The install name's last part is the medium name only when it and the
+// names of its parts are plain: COM and LPT would give COM1 and LPT1.
+TEST(NameRules, AnInstallNameServesOnTheMediumOnlyWhenItsPartsAreNoDevices)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"COM", ""},          {"lpt", ""},           {"SUB\\Com", ""},      {"COM1", ""}, {"NUL", ""},
+        {"COM.DAT", "COM.DAT"}, {"COMX", "COMX"},    {"CO", "CO"},          {"LPT0", "LPT0"},
+        {"XCOM", "XCOM"},     {"SUB\\LPT.TXT", "LPT.TXT"}, {"CON1", "CON1"},
+    };
+    for (const auto& [installName, medium] : cases)
+        EXPECT_EQ(MediumNameRule::PlainName(installName), medium) << installName;
+}
+
 TEST(NameRules, AMadeNameKeepsAnExtensionOfUpToThreePrintableCharacters)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -54,7 +54,14 @@ std::string MediumNameRule::Extension(const std::string& name)
 std::string MediumNameRule::PlainName(const std::string& installName)
 {
     const std::string last = LastPart(installName);
-    return IsPrintableAscii(last) && NameProblem(last).empty() ? last : std::string();
+    if (!IsPrintableAscii(last) || !NameProblem(last).empty())
+        return std::string();
+    // Any file may be split, and its parts are named after it: COM or LPT
+    // would give COM1 or LPT1, which Windows takes for devices.
+    for (int part = 1; part <= 9; ++part)
+        if (!NameProblem(last + std::to_string(part)).empty())
+            return std::string();
+    return last;
 }
 
 bool MediumNameRule::IsUpdatesOwn(const std::string& name)

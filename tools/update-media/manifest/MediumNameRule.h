@@ -2,7 +2,8 @@
 // packing, and that update-media diff foresees:
 //   - the MEDIUM-NAME a line gives;
 //   - else the last part of the install name when every file system and
-//     code page carries it unchanged (printable ASCII and a good name);
+//     code page carries it unchanged (printable ASCII and a good name, its
+//     parts too: not COM or LPT, whose parts would be devices);
 //     a file of a folder line takes it only when no other file would lie
 //     on the medium under it, plain or packed (A\README.TXT beside
 //     B\README.TXT, or DATA.PAK beside DATA.PAX, both DATA.PA_ packed), and
