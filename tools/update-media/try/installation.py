@@ -83,6 +83,11 @@ class Installation:
         for relative in self.folders:
             os.makedirs(os.path.join(target, relative), exist_ok=True)
         for relative in self.files:
-            shutil.copy2(os.path.join(self.folder, relative), os.path.join(target, relative))
+            # A file there may be a hard link to the prefix template's (its
+            # system folders are shared so): a new file, never written through.
+            copy = os.path.join(target, relative)
+            if os.path.lexists(copy) and not os.path.isdir(copy):
+                os.remove(copy)
+            shutil.copy2(os.path.join(self.folder, relative), copy)
         for relative in reversed(self.folders + [""]):
             shutil.copystat(os.path.join(self.folder, relative), os.path.join(target, relative))
