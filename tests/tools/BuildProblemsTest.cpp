@@ -127,6 +127,27 @@ TEST_F(BuildProblems, NamesThatMeetAreToldTogether)
     EXPECT_EQ(read[1].rfind(root + "/m.txt:6: ", 0), 0u) << read[1];
 }
 
+// A file to read for a disk beyond the set, or that does not fit its disk,
+// is known only once the disks are planned: the names that meet on any
+// layout are told with it all the same.
+TEST_F(BuildProblems, NamesThatMeetAreToldWithWhatThePlanFinds)
+{
+    Write("new/b.txt", "b");
+    const std::vector<std::string> said = Problems(std::string(Header) +
+                                                   "no new/a.txt > A.TXT > B.TXT\n" // 3
+                                                   "no new/b.txt > B.TXT\n"         // 4
+                                                   "read new/a.txt > disk1.fix\n"   // 5
+                                                   "read disk 3 new/a.txt > X.TXT\n" // 6
+                                                   "read new/a.txt > x.txt\n");     // 7
+    ASSERT_EQ(said.size(), 4u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0].rfind(root + "/m.txt:4: ", 0), 0u) << said[0];
+    EXPECT_EQ(said[1].rfind(root + "/m.txt:5: ", 0), 0u) << said[1];
+    EXPECT_EQ(said[2].rfind(root + "/m.txt:7: ", 0), 0u) << said[2];
+    EXPECT_EQ(said[3], root + "/m.txt:6: X.TXT is for disk 3, but the set has 1 disk");
+    // Its near miss: the disk the set ends on.
+    EXPECT_TRUE(Problems(std::string(Header) + "no new/a.txt > A.TXT\nread disk 1 new/a.txt > X.TXT\n").empty());
+}
+
 // A FILE that is a folder, or written with '\': said as what it is, and
 // how to write it, on both sides of each rule.
 TEST_F(BuildProblems, AFolderOrABackslashIsSaidAsWhatItIs)

@@ -432,6 +432,27 @@ TEST_F(FolderLines, The512FilesCountEveryFileTheLinesGive)
                                                  "the user to run one after the other");
 }
 
+TEST_F(FolderLines, EachBadFileOfAFolderLineIsToldAndEveryFileCounted)
+{
+    // Bad names first in byte order, then the good files.
+    Write("bad/con.txt");
+    Write("bad/x=y.dat");
+    Write("bad/ok.txt");
+    EXPECT_EQ(Error("auto bad/\n"), "m.txt:3: bad/con.txt: the install name 'con.txt' names a device ('con.txt')\n"
+                                    "m.txt:3: bad/x=y.dat: the install name 'x=y.dat' holds '=', which a file name cannot hold or the "
+                                    "info file would misread");
+    // One bad name among 513 files: the count is told too, whole.
+    Write("over/a=b.txt");
+    for (int i = 0; i < 512; ++i)
+        Write("over/f" + std::to_string(1000 + i));
+    const std::string error = Error("auto over/\n");
+    EXPECT_EQ(error.rfind("m.txt:3: over/a=b.txt: the install name 'a=b.txt' holds '='", 0), 0u) << error;
+    EXPECT_NE(error.find("\nm.txt:3: the manifest brings 513 files, more than the 512 file lines an info file holds (the 513th, "
+                         "over/f1511, is on this line)"),
+              std::string::npos)
+        << error;
+}
+
 } // namespace
 
 namespace {

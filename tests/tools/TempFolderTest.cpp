@@ -111,4 +111,26 @@ TEST_F(TempFolder, ACheckThatCannotUseTheTempFolderSaysSoAndExitsTwo)
     }
 }
 
+// The folder named is the one the system took: the first of TMPDIR, TMP,
+// TEMP and TEMPDIR that is set, even to nothing.
+TEST_F(TempFolder, TheTempFolderNamedIsTheOneThatWasTaken)
+{
+    const std::string root = project->Path();
+    struct Case {
+        std::string environment;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"env -u TMPDIR TMP=" + root + "/missing", "the temp folder '" + root + "/missing' (TMP) cannot be used"},
+        {"env -u TMPDIR -u TMP TEMP=" + root + "/missing", "the temp folder '" + root + "/missing' (TEMP) cannot be used"},
+        {"env TMPDIR= TMP=" + root, "the temp folder '' (TMPDIR) cannot be used"},
+        {"env TMPDIR=" + root + "/missing TMP=" + root, "the temp folder '" + root + "/missing' (TMPDIR) cannot be used"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(RunShell(c.environment + " " + UPDATE_MEDIA + " verify " + root + "/images", &output), 2) << c.environment << "\n" << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << c.environment << "\n" << output;
+    }
+}
+
 } // namespace

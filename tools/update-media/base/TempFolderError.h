@@ -13,7 +13,8 @@ public:
     explicit TempFolderError(const std::string& reason);
 };
 
-// The temp folder as the maker set it: TMPDIR, or the system's default.
+// The temp folder as the maker set it: the first of TMPDIR, TMP, TEMP and
+// TEMPDIR that is set (as the library takes them), or the system's default.
 std::string TempFolderName();
 
 // True when path lies in the temp folder.

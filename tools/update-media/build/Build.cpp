@@ -1,6 +1,7 @@
 #include "tools/update-media/build/Build.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "tools/update-media/base/Cp949.h"
 #include "tools/update-media/base/MediaError.h"
@@ -195,13 +196,20 @@ void BuildMedia(const BuildOptions& options, std::ostream& out, std::ostream& wa
 
     Progress progress;
     const std::vector<SourceFile> sources = ReadSources(manifest, baseNames, geometry, zone, progress, warnings);
+    std::optional<SetPlan> planned;
     {
-        MediumNameBook book;
+        // The names that do not wait for the layout, told together with
+        // what the plan finds: the files to read lie in the root, whole,
+        // so they meet one another and the update's names on any layout.
+        MediumNameBook book, readNames;
         for (const SourceFile& source : sources)
             Keep(problems, [&] { book.Add(source.mediumName, source); });
+        for (const ReadmeFile& readme : readmes)
+            Keep(problems, [&] { readNames.Add(readme); });
+        Keep(problems, [&] { planned.emplace(manifest, sources, readmes, launcher, engine, geometry, progress); });
         MediaProblems::RaiseAny(problems);
     }
-    const SetPlan plan(manifest, sources, readmes, launcher, engine, geometry, progress);
+    const SetPlan& plan = *planned;
     {
         MediumNameBook book;
         for (std::size_t i = 0; i < sources.size(); ++i)

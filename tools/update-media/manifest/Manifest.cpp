@@ -288,8 +288,13 @@ private:
             file.sourcePath = HostPathOf(file.writtenPath);
             const std::string install = folder.empty() ? WithBackslashes(path) : WithBackslashes(folder) + "\\" + WithBackslashes(path);
             const std::string where = file.writtenPath + ": ";
-            file.installName = InstallName(install, install, where, line);
-            Add(file, install, where);
+            // A bad file is told and left out; the line's other files are read all the same.
+            try {
+                file.installName = InstallName(install, install, where, line);
+                Add(file, install, where);
+            } catch (const MediaError& error) {
+                problems.push_back(error.message);
+            }
         }
     }
 
