@@ -96,8 +96,9 @@ RandomSet SetGenerator::Make()
     Files(set);
     Installation(set);
     FitDisks(set);
+    ShortNameMeeting(set);
     // A spoilt line is a line of its own: folder lines stay good.
-    if (flavour == Flavour::Mixed && dice.Chance(22) && set.folderLines.empty())
+    if (flavour == Flavour::Mixed && dice.Chance(22) && set.folderLines.empty() && !set.bad)
         ManifestSpoiler(dice, names).Spoil(set);
 
     std::string summary = set.oneDir ? "one folder" : set.images ? "images" : "folders";
@@ -326,6 +327,33 @@ NewFile SetGenerator::OneFile(RandomSet& set)
     }
     file.slashes = file.installName.find('\\') != std::string::npos && dice.Chance(30);
     return file;
+}
+
+// Two files of one folder, one named as Windows may name the other in
+// short (QXOPJP~1.TXT beside qxopjpgyau.txt, drawn as medium names that
+// meet): the update would install the one over the other, so build must
+// refuse the set, naming either line.
+void SetGenerator::ShortNameMeeting(RandomSet& set)
+{
+    const auto folderOf = [](const std::string& name) {
+        const auto slash = name.rfind('\\');
+        return slash == std::string::npos ? std::string() : NameMaker::Upper(name.substr(0, slash));
+    };
+    for (std::size_t i = 0; i < set.files.size(); ++i)
+        for (std::size_t j = 0; j < set.files.size(); ++j) {
+            const std::string& written = set.files[i].installName;
+            const std::string& name = set.files[j].installName;
+            if (i == j || folderOf(written) != folderOf(name) ||
+                !MediumNames::MayBeShortOf(LastPart(written), LastPart(name)))
+                continue;
+            set.bad = true;
+            set.badWhat = "an install name that Windows may take for another's short name";
+            set.faultFile = static_cast<int>(i);
+            set.faultFile2 = static_cast<int>(j);
+            set.edge = RandomSet::Edge::None; // nothing to measure: build refuses the set
+            set.edgeDelta = 0;
+            return;
+        }
 }
 
 bool SetGenerator::InstallClash(const std::string& key) const
