@@ -267,6 +267,18 @@ TEST_F(DiffProject, TwoNamesThatWindowsTakesForOneAreRefused)
     EXPECT_FALSE(Said("b.txt")) << err;
 }
 
+TEST_F(DiffProject, ANameThatWindowsMayTakeForAnothersShortNameIsRefused)
+{
+    Folder("old/sub");
+    Write("new/qxopjpgyau.txt", "1");
+    Write("new/QXOPJP~1.TXT", "2");
+    Write("new/sub/QXOPJP~2.TXT", "near miss: another folder");
+    Write("new/QXOPJP~1.DAT", "near miss: another extension");
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("new/QXOPJP~1.TXT and new/qxopjpgyau.txt: Windows may give qxopjpgyau.txt the short name QXOPJP~1.TXT")) << err;
+    EXPECT_TRUE(Said("(1 problem)")) << err;
+}
+
 TEST_F(DiffProject, AFileWhereTheInstallationHasAFolderIsRefusedAndAFolderWhereItHasAFileIsNew)
 {
     Write("old/x/inside.txt", "x");
