@@ -370,7 +370,8 @@ bool SetGenerator::InstallClash(const std::string& key) const
 // folder), installed below a folder of their own or the install folder
 // itself. Now and then two of them share a last part (A\README.TXT and
 // B\README.TXT), or one's name is another's part or short name
-// (X.DAT1 beside X.DAT): build then makes a name for each.
+// (X.DAT1 beside X.DAT): build then makes a name for each, or refuses a
+// short name beside its long one.
 void SetGenerator::FolderLineFiles(RandomSet& set, int count)
 {
     RandomSet::FolderLine line;
@@ -410,7 +411,8 @@ void SetGenerator::FolderLineFiles(RandomSet& set, int count)
     // Now and then a neighbour of the first in its folder, whose name meets
     // the first's as one of its parts would (X.DAT7 beside X.DAT) or as the
     // short name mtools gives it (LONGFI~1.TXT beside longfilename.txt):
-    // build then makes a name for each.
+    // build then makes a name for each; or, for the short name, refuses the
+    // set, as Windows may take the one for the other (ShortNameMeeting).
     if (dice.Chance(30)) {
         // Beside the first, or a long name of letters and its short name.
         const bool shortName = dice.Chance(50);
