@@ -90,6 +90,72 @@ std::string MediumNames::ShortOf(const std::string& name)
     return NameMaker::Upper(stem.substr(0, 6)) + "~1" + (extension.empty() ? std::string() : "." + NameMaker::Upper(extension.substr(0, 3)));
 }
 
+namespace {
+
+bool ShortChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::string("!#$%&()-@^_`{}~").find(c) != std::string::npos;
+}
+
+// The first count characters of a part as a short name holds them: blanks
+// and dots dropped, capitals, any other character '_'; lossy when one
+// is lost or changed.
+std::string ShortPart(const std::string& part, std::size_t count, bool& lossy)
+{
+    lossy = lossy || part.size() > count;
+    std::string out;
+    for (char c : part.substr(0, count)) {
+        if (c == ' ' || c == '.')
+            lossy = true;
+        else if (ShortChar(c))
+            out += NameMaker::Upper(std::string(1, c));
+        else {
+            out += '_';
+            lossy = true;
+        }
+    }
+    return out;
+}
+
+bool OneCase(const std::string& part)
+{
+    return NameMaker::Upper(part) == part || std::none_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+} // namespace
+
+bool MediumNames::MayBeShortOf(const std::string& written, const std::string& name)
+{
+    const std::string upper = NameMaker::Upper(written);
+    const auto dot = upper.find('.');
+    const std::string base = upper.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : upper.substr(dot + 1);
+    const auto tilde = base.rfind('~');
+    if (base.size() > 8 || extension.size() > 3 || extension.find('.') != std::string::npos || tilde == std::string::npos ||
+        tilde == 0 || tilde + 1 == base.size() || base.find_first_not_of("0123456789", tilde + 1) != std::string::npos ||
+        !std::all_of(upper.begin(), upper.end(), [](char c) { return c == '.' || ShortChar(c); }))
+        return false;
+
+    std::string own = name;
+    own.erase(own.find_last_not_of(' ') + 1);
+    const auto ownDot = own.rfind('.');
+    const std::string ownBase = own.substr(0, ownDot), ownExtension = ownDot == std::string::npos ? std::string() : own.substr(ownDot + 1);
+    const auto allShort = [](const std::string& part) { return std::all_of(part.begin(), part.end(), ShortChar); };
+    if (!ownBase.empty() && ownBase.size() <= 8 && ownExtension.size() <= 3 && allShort(ownBase) && allShort(ownExtension) &&
+        OneCase(ownBase) && OneCase(ownExtension))
+        return false; // an 8.3 name itself
+    const auto lead = own.find_first_not_of(". ");
+    const std::string rest = lead == std::string::npos ? std::string() : own.substr(lead);
+    bool lossy = lead != 0;
+    const auto restDot = rest.rfind('.');
+    std::string basis = ShortPart(rest.substr(0, restDot), 8, lossy);
+    const std::string ownShortExtension = restDot == std::string::npos ? std::string() : ShortPart(rest.substr(restDot + 1), 3, lossy);
+    if (!lossy)
+        return false; // differs from a short name in case alone
+    basis = basis.substr(0, std::min<std::size_t>(6, 8 - (base.size() - tilde)));
+    return extension == ownShortExtension && base.substr(0, tilde) == basis;
+}
+
 std::string MediumNames::LongPlain(std::uint64_t raw)
 {
     static const char* const extensions[] = {".txt", ".dat", ".wav", ""};

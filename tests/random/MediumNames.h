@@ -29,6 +29,12 @@ public:
     // with at most one dot (LONGFI~1.TXT for longfilename.txt, the first
     // of its basis in a folder); empty for any other name.
     static std::string ShortOf(const std::string& name);
+    // Whether Windows may take written (a last part of the form
+    // BASIS~N.EXT, letter case aside, any number N) for the short name of
+    // name, another last part in its folder: name is no 8.3 name, and its
+    // short name has that basis (as far as the number leaves room) and
+    // extension.
+    static bool MayBeShortOf(const std::string& written, const std::string& name);
     // A long name of that many small letters and an extension, whose short
     // name ShortOf gives (raw: any number, for the letters).
     static std::string LongPlain(std::uint64_t raw);

@@ -109,10 +109,20 @@ std::string PairGenerator::FreeName(const std::string& parentKey, bool folder)
             name = folder ? names.Folder(false) : names.Part(false, dice.Chance(20) ? 60 : 24);
         if (folder && NameMaker::Cp949Bytes(name) > 24)
             continue;
+        // A file whose name Windows may take for another's short name in
+        // its folder (LONGFI~1.TXT beside longfilename.txt) is refused by
+        // diff: such a pair lies in two folders only.
+        std::vector<std::string>& beside = filesIn[parentKey];
+        if (!folder && std::any_of(beside.begin(), beside.end(), [&](const std::string& other) {
+                return MediumNames::MayBeShortOf(name, other) || MediumNames::MayBeShortOf(other, name);
+            }))
+            continue;
         const std::string key = parentKey.empty() ? Key(name) : parentKey + "/" + Key(name);
         if (taken.insert(key).second) {
-            if (!folder)
+            if (!folder) {
                 usedNames.push_back(name);
+                beside.push_back(name);
+            }
             return name;
         }
     }
@@ -120,7 +130,8 @@ std::string PairGenerator::FreeName(const std::string& parentKey, bool folder)
 
 // A name that would meet name on the medium, as one of its parts (MOVIE.AVI1
 // beside MOVIE.AVI, split) or as its short name on a FAT disk (LONGFI~1.TXT
-// beside longfilename.txt): diff gives one of them a name of its own. A
+// beside longfilename.txt, in another folder): diff gives one of them a
+// name of its own. A
 // name with no such neighbour is drawn anew.
 std::string PairGenerator::Neighbour(const std::string& name)
 {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ private:
     NameMaker names;
     std::vector<Folder> folders;
     std::set<std::string> taken;         // keys of every path in either release
+    std::map<std::string, std::vector<std::string>> filesIn; // file names given so far, by their folder's key
     std::vector<std::string> usedNames;  // file names given so far, for one name in two folders
     std::int64_t release = 0;            // around when OLD was made
     std::uint64_t maxSize = 0;           // of one file: a disk of one's own holds a few parts of it

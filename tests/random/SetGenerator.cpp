@@ -96,8 +96,9 @@ RandomSet SetGenerator::Make()
     Files(set);
     Installation(set);
     FitDisks(set);
+    ShortNameMeeting(set);
     // A spoilt line is a line of its own: folder lines stay good.
-    if (flavour == Flavour::Mixed && dice.Chance(22) && set.folderLines.empty())
+    if (flavour == Flavour::Mixed && dice.Chance(22) && set.folderLines.empty() && !set.bad)
         ManifestSpoiler(dice, names).Spoil(set);
 
     std::string summary = set.oneDir ? "one folder" : set.images ? "images" : "folders";
@@ -328,6 +329,33 @@ NewFile SetGenerator::OneFile(RandomSet& set)
     return file;
 }
 
+// Two files of one folder, one named as Windows may name the other in
+// short (QXOPJP~1.TXT beside qxopjpgyau.txt, drawn as medium names that
+// meet): the update would install the one over the other, so build must
+// refuse the set, naming either line.
+void SetGenerator::ShortNameMeeting(RandomSet& set)
+{
+    const auto folderOf = [](const std::string& name) {
+        const auto slash = name.rfind('\\');
+        return slash == std::string::npos ? std::string() : NameMaker::Upper(name.substr(0, slash));
+    };
+    for (std::size_t i = 0; i < set.files.size(); ++i)
+        for (std::size_t j = 0; j < set.files.size(); ++j) {
+            const std::string& written = set.files[i].installName;
+            const std::string& name = set.files[j].installName;
+            if (i == j || folderOf(written) != folderOf(name) ||
+                !MediumNames::MayBeShortOf(LastPart(written), LastPart(name)))
+                continue;
+            set.bad = true;
+            set.badWhat = "an install name that Windows may take for another's short name";
+            set.faultFile = static_cast<int>(i);
+            set.faultFile2 = static_cast<int>(j);
+            set.edge = RandomSet::Edge::None; // nothing to measure: build refuses the set
+            set.edgeDelta = 0;
+            return;
+        }
+}
+
 bool SetGenerator::InstallClash(const std::string& key) const
 {
     // Unique, and no file where another needs a folder.
@@ -342,7 +370,8 @@ bool SetGenerator::InstallClash(const std::string& key) const
 // folder), installed below a folder of their own or the install folder
 // itself. Now and then two of them share a last part (A\README.TXT and
 // B\README.TXT), or one's name is another's part or short name
-// (X.DAT1 beside X.DAT): build then makes a name for each.
+// (X.DAT1 beside X.DAT): build then makes a name for each, or refuses a
+// short name beside its long one.
 void SetGenerator::FolderLineFiles(RandomSet& set, int count)
 {
     RandomSet::FolderLine line;
@@ -382,7 +411,8 @@ void SetGenerator::FolderLineFiles(RandomSet& set, int count)
     // Now and then a neighbour of the first in its folder, whose name meets
     // the first's as one of its parts would (X.DAT7 beside X.DAT) or as the
     // short name mtools gives it (LONGFI~1.TXT beside longfilename.txt):
-    // build then makes a name for each.
+    // build then makes a name for each; or, for the short name, refuses the
+    // set, as Windows may take the one for the other (ShortNameMeeting).
     if (dice.Chance(30)) {
         // Beside the first, or a long name of letters and its short name.
         const bool shortName = dice.Chance(50);

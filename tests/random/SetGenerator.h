@@ -58,6 +58,7 @@ private:
     void Before(const RandomSet& set, NewFile& file);
     void Installation(RandomSet& set);
     void FitDisks(RandomSet& set);
+    void ShortNameMeeting(RandomSet& set);
 
     std::uint64_t seed;
     Flavour flavour;

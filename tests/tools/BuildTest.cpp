@@ -941,14 +941,14 @@ TEST_F(BuildProject, NamesThatCannotLieSideBySideOnAFatDisk)
     Write("new/c", "c");
     Write("new/big", Random(FloppyBytes, 8));
     const std::pair<std::string, std::string> refused[] = {
-        {"no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEF~1.TXT\n",
+        {"no new/a > ABCDEFGHIJ.TXT\nno new/b > B\\ABCDEF~1.TXT > ABCDEF~1.TXT\n",
          "m.txt:4: ABCDEF~1.TXT (line 4) and ABCDEFGHIJ.TXT (line 3) cannot lie side by side on a FAT disk: mtools gives "
          "ABCDEFGHIJ.TXT the short name ABCDEF~1.TXT; give one of them another medium name"},
-        {"no new/b > abcdef~1.txt\nno new/a > ABCDEFGHIJ.TXT\n", "m.txt:4: abcdef~1.txt (line 3) and ABCDEFGHIJ.TXT (line 4) cannot lie"},
-        {"no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEFGHIK.TXT\nno new/c > ABCDEF~2.TXT\n", "the short name ABCDEF~2.TXT"},
+        {"no new/b > B\\abcdef~1.txt > abcdef~1.txt\nno new/a > ABCDEFGHIJ.TXT\n", "m.txt:4: abcdef~1.txt (line 3) and ABCDEFGHIJ.TXT (line 4) cannot lie"},
+        {"no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEFGHIK.TXT\nno new/c > C\\ABCDEF~2.TXT > ABCDEF~2.TXT\n", "mtools gives ABCDEFGHIK.TXT the short name ABCDEF~2.TXT"},
         {"no new/a > L1.TXT > SUB\\LONGNAME1.TXT\nno new/b > L2.TXT > SUB\\LONGNA~1.TXT\n", "SUB\\LONGNA~1.TXT (line 4) and SUB\\LONGNAME1.TXT (line 3)"},
         {"no new/a > X.TXT > ABCDEFGHIJ\\X.TXT\nno new/b > ABCDEF~1\n", "mtools gives ABCDEFGHIJ the short name ABCDEF~1;"},
-        {"no new/a > A'B.TXT\nno new/b > A_B~1.TXT\n", "mtools gives A'B.TXT the short name A_B~1.TXT"},
+        {"no new/a > A'B.TXT\nno new/b > B\\A_B~1.TXT > A_B~1.TXT\n", "mtools gives A'B.TXT the short name A_B~1.TXT"},
         {"no new/big > BIG.DAT\nno new/b > BIG~1.DAT\n", "mtools gives BIG.DAT1 the short name BIG~1.DAT"}, // a part's name
         {"no new/a > A.WAV > Sound\\A.WAV\nno new/b > B.WAV > SOUND\\B.WAV\n",
          "m.txt:4: SOUND\\B.WAV (line 4) and Sound\\A.WAV (line 3) write one folder in two ways, SOUND and Sound"},
@@ -963,8 +963,8 @@ TEST_F(BuildProject, NamesThatCannotLieSideBySideOnAFatDisk)
         }
     }
     const char* built[] = {
-        "no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEF~2.TXT\n",
-        "no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEFGHIK.TXT\nno new/c > ABCDEF~3.TXT\n",
+        "no new/a > ABCDEFGHIJ.TXT\nno new/b > B\\ABCDEF~2.TXT > ABCDEF~2.TXT\n",
+        "no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEFGHIK.TXT\nno new/c > C\\ABCDEF~3.TXT > ABCDEF~3.TXT\n",
         "no new/a > A.TXT > SUB\\ABCDEFGHIJ.TXT\nno new/b > ABCDEF~1.TXT\n",
         "no new/a > ABCDEFGHIJ.TXT\nno new/b > ABCDEF~1.TX\n",
         "no new/a > A.WAV > Sound\\A.WAV\nno new/b > B.WAV > Sound\\B.WAV\n",

@@ -267,6 +267,18 @@ TEST_F(DiffProject, TwoNamesThatWindowsTakesForOneAreRefused)
     EXPECT_FALSE(Said("b.txt")) << err;
 }
 
+TEST_F(DiffProject, ANameThatWindowsMayTakeForAnothersShortNameIsRefused)
+{
+    Folder("old/sub");
+    Write("new/qxopjpgyau.txt", "1");
+    Write("new/QXOPJP~1.TXT", "2");
+    Write("new/sub/QXOPJP~2.TXT", "near miss: another folder");
+    Write("new/QXOPJP~1.DAT", "near miss: another extension");
+    EXPECT_EQ(Diff("old new"), 1);
+    EXPECT_TRUE(Said("new/QXOPJP~1.TXT and new/qxopjpgyau.txt: Windows may give qxopjpgyau.txt the short name QXOPJP~1.TXT")) << err;
+    EXPECT_TRUE(Said("(1 problem)")) << err;
+}
+
 TEST_F(DiffProject, AFileWhereTheInstallationHasAFolderIsRefusedAndAFolderWhereItHasAFileIsNew)
 {
     Write("old/x/inside.txt", "x");
@@ -616,15 +628,16 @@ TEST(DiffMediumNames, NamesMeetTheirPartsAndShortNames)
 // do the same files through a folder line.
 TEST_F(DiffProject, EveryManifestThatDiffWritesBuildsWhenFilesAreSplit)
 {
-    Folder("old");
+    Folder("old/sub");
     Write("new/MOVIE.AVI", Random(120000, 1));
     Write("new/MOVIE.AVI1", "beside the first part");
     Write("new/longfilename.txt", "a long name");
-    Write("new/LONGFI~1.TXT", "its short name");
+    Write("new/sub/LONGFI~1.TXT", "its short name, in a folder of its own at the user's");
     Write("progs/Corvell.exe", Random(2000, 6));
     Write("progs/Brevant.bin", Random(7000, 7));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"auto new/LONGFI~1.TXT > LONGFI~1.TXT", "auto new/MOVIE.AVI > MOVIE.AVI",
-                                                 "auto new/MOVIE.AVI1 > MOVIE.AVI1 > M001", "auto new/longfilename.txt > longfilename.txt > M002.txt"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"auto new/MOVIE.AVI > MOVIE.AVI", "auto new/MOVIE.AVI1 > MOVIE.AVI1 > M001",
+                                                 "auto new/longfilename.txt > longfilename.txt",
+                                                 "auto new/sub/LONGFI~1.TXT > sub\\LONGFI~1.TXT > M002.TXT"}));
     for (const char* manifest : {"", "APPNAME = T\nREGISTRY = R\nauto new/\n"}) {
         SCOPED_TRACE(*manifest ? "a folder line" : "diff's manifest");
         if (*manifest)

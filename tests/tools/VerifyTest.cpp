@@ -265,6 +265,33 @@ TEST_F(MediaSet, ANameThatIsAFileAndAFolderOfTheInstallation)
     }
 }
 
+TEST_F(MediaSet, ANameThatWindowsMayTakeForAnothersShortName)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* error; // empty: none
+    };
+    const Case cases[] = {
+        {"qxopjpgyau.txt", "QXOPJP~1.TXT", "Corvell.fix:5: error: QXOPJP~1.TXT and qxopjpgyau.txt (line 4) meet: Windows may give"},
+        {"SUB\\qxopj~12.txt", "sub\\QXOPJPGYAU.TXT", "Corvell.fix:4: error: SUB\\qxopj~12.txt and sub\\QXOPJPGYAU.TXT (line 5) meet"},
+        {"SUB\\QXOPJP~1.TXT", "qxopjpgyau.txt", ""},
+        {"QXOPJP~1.DAT", "qxopjpgyau.txt", ""},
+        {"QXOPJP1.TXT", "qxopjpgyau.txt", ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.first) + " and " + test.second);
+        Medium(std::string("1:A.DAT>") + test.first + "\r\n1:B.DAT>" + test.second + "\r\n");
+        Write("set/disk1/A.DAT", "a");
+        Write("set/disk1/B.DAT", "b");
+        const VerifyResult result = Verify();
+        EXPECT_EQ(result.errors, test.error[0] != '\0' ? 1 : 0) << problems.str();
+        if (test.error[0] != '\0') {
+            EXPECT_TRUE(Said(test.error)) << problems.str();
+        }
+    }
+}
+
 TEST_F(MediaSet, TheStartingDiskNeedsTheProgramsAndARegistryName)
 {
     Write("set/disk1/Corvell.fix", "APPNAME=Title\r\n");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tools/update-media/manifest/Manifest.h"
+#include "tools/update-media/manifest/ShortInstallName.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaFiles.h"
 #include "tools/update-media/base/MediaText.h"
@@ -137,6 +138,15 @@ void DiffManifest::Add(const std::string& path)
         report.Refuse(shown + ": its line in the info file would be longer than the " + std::to_string(MaxInfoLine) +
                       " bytes the engine reads (" + infoLine.substr(0, 40) + "...)");
         return;
+    }
+    for (const Line& other : lines) {
+        const bool shortOfOther = ShortInstallName::MayName(line.installName, other.installName);
+        if (shortOfOther || ShortInstallName::MayName(other.installName, line.installName)) {
+            report.Refuse(MediumNames::Shown(newRoot + "/" + other.path) + " and " + shown + ": " +
+                          (shortOfOther ? ShortInstallName::Reason(line.installName, other.installName)
+                                        : ShortInstallName::Reason(other.installName, line.installName)));
+            return;
+        }
     }
     if (files > Manifest::MaxFiles)
         return; // counted, and refused once at the end

@@ -182,3 +182,18 @@ std::string FatName::NextTail(const std::string& shortName)
     }
     return Joined(WithTail(base, tilde, end, number), extension);
 }
+
+bool FatName::MayBeShortNameOf(const std::string& written, const std::string& name)
+{
+    const std::string upper = UpperAscii(written);
+    if (!IsShortName(upper) || !HasTail(name))
+        return false;
+    std::string base, extension, longBase, longExtension;
+    Split(upper, base, extension);
+    const Tail tail = TailOf(base);
+    if (tail.tilde == std::string::npos || tail.tilde == 0 || tail.limit == 1)
+        return false;
+    Split(ShortForm(name), longBase, longExtension);
+    const std::string basis = longBase.substr(0, TailOf(longBase).tilde);
+    return extension == longExtension && base.substr(0, tail.tilde) == basis.substr(0, BaseLength - (base.size() - tail.tilde));
+}

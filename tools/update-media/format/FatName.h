@@ -30,4 +30,11 @@ public:
     // The short name mtools tries next when one with a numeric tail is
     // taken: ABCDEF~1.TXT gives ABCDEF~2.TXT, ABCDEF~9.TXT ABCDE~10.TXT.
     static std::string NextTail(const std::string& shortName);
+    // Whether Windows may take written, a name of the 8.3 form with a
+    // numeric tail (ABCDEF~1.TXT, abcde~12.txt: letter case aside), for the
+    // short name of name, another file of its folder: name's short form has
+    // a tail, and written has its basis (as far as the tail leaves room)
+    // and extension. Any number counts, as other files of the folder take
+    // the lower ones.
+    static bool MayBeShortNameOf(const std::string& written, const std::string& name);
 };

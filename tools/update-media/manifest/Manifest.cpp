@@ -11,6 +11,7 @@
 #include "tools/update-media/base/MediaProblems.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/manifest/FolderLine.h"
+#include "tools/update-media/manifest/ShortInstallName.h"
 
 namespace {
 
@@ -316,7 +317,8 @@ private:
     }
 
     // Adds a file after the checks that take every other file: an install
-    // name given once, no file where another needs a folder, and no file
+    // name given once, no file where another needs a folder, none that
+    // Windows may take for the short name of another, and no file
     // of a folder line that another line names too.
     void Add(const ManifestFile& file, const std::string& install, const std::string& where)
     {
@@ -332,6 +334,12 @@ private:
                                     also + " installs a file");
             if (IsFolderOf(key, otherKey))
                 Fail(file.line, where + "the install name '" + install + "' is a file where " + also + " needs a folder of that name");
+            if (ShortInstallName::MayName(file.installName, other.installName))
+                Fail(file.line, where + "the install name '" + install + "' and " + Cp949ToUtf8(other.installName) + " (" + also +
+                                    ") meet: " + ShortInstallName::Reason(file.installName, other.installName));
+            if (ShortInstallName::MayName(other.installName, file.installName))
+                Fail(file.line, where + "the install name '" + install + "' and " + Cp949ToUtf8(other.installName) + " (" + also +
+                                    ") meet: " + ShortInstallName::Reason(other.installName, file.installName));
         }
         if (keyed) {
             const std::string same = FolderLine::SameFileKey(file.sourcePath);

@@ -13,6 +13,7 @@
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/manifest/InstallFolders.h"
 #include "tools/update-media/manifest/InstallRoom.h"
+#include "tools/update-media/manifest/ShortInstallName.h"
 #include "tools/update-media/set/DiskNames.h"
 #include "tools/update-media/set/MediumDrive.h"
 #include "tools/update-media/set/MediumNames.h"
@@ -155,6 +156,11 @@ void Verifier::CheckEntries(const std::vector<int>& entryLines, EntryCheck& entr
             report.Error(At(line), Cp949ToUtf8(installNames[at]) + " is installed as a file, where " + Cp949ToUtf8(installNames[inside]) +
                                        (inside < entryLines.size() ? " (line " + std::to_string(entryLines[inside]) + ")" : std::string()) +
                                        " needs a folder of that name: the update fails at one of them");
+        for (std::size_t other = 0; other < installNames.size(); ++other)
+            if (other != at && ShortInstallName::MayName(installNames[at], installNames[other]))
+                report.Error(At(line), Cp949ToUtf8(installNames[at]) + " and " + Cp949ToUtf8(installNames[other]) +
+                                           (other < entryLines.size() ? " (line " + std::to_string(entryLines[other]) + ")" : std::string()) +
+                                           " meet: " + ShortInstallName::Reason(installNames[at], installNames[other]));
     }
     const InstallRoom room(info->appName != nullptr ? info->appName : "", installNames);
     if (const std::string warning = room.Warning(); !warning.empty())
