@@ -29,17 +29,16 @@ void PartName(char* out, const char* sourceName, int i, bool onMedium, const cha
         PathTooLong(directory, sourceName);
 }
 
-// The number a part's name adds can make a device of it ("COM" gives COM1):
-// every part's name, on the medium and in the temp directory, is held to
-// the rule of names. Raises ExceptName for the first that breaks it.
-void CheckPartNames(const char* sourceName, int diskCount)
+// The first of the names of parts 1 to partCount, on the medium and in the
+// temp directory, that breaks the rule of names, in name; false when none
+// does. name holds PathSize + 8 bytes: a name, up to two digits and a '_'.
+bool FirstPartNameOutOfFolder(char* name, const char* sourceName, int partCount)
 {
-    for (int i = 1; i <= diskCount; ++i)
-        for (const bool onMedium : {true, false}) {
-            char name[PathSize + 8]; // the name, up to two digits and a '_'
-            if (FormatPartName(name, sizeof name, sourceName, i, onMedium) && !StaysInFolder(name))
-                throw FileEntry::ExceptName(name);
-        }
+    for (int i = 1; i <= partCount; ++i)
+        for (const bool onMedium : {true, false})
+            if (FormatPartName(name, PathSize + 8, sourceName, i, onMedium) && !StaysInFolder(name))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -64,8 +63,15 @@ FileEntry::FileEntry(const char* diskAndSource, const char* destination) : diskC
             throw ExceptName(destName);
     } else if (diskCount > 1)
         throw Exception(Messages::BadFileSplit);
-    if (diskCount > 1)
-        CheckPartNames(sourceName, diskCount);
+    char part[PathSize + 8];
+    if (diskCount > 1 && FirstPartNameOutOfFolder(part, sourceName, diskCount))
+        throw ExceptName(part);
+}
+
+bool FileEntry::PartNamesStayInFolder(const char* sourceName, int partCount)
+{
+    char part[PathSize + 8];
+    return !FirstPartNameOutOfFolder(part, sourceName, partCount);
 }
 
 void FileEntry::ParseDisks(const char* text)

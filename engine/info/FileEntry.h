@@ -21,6 +21,12 @@ public:
     // ExceptName for the source name or a destination that is not empty.
     FileEntry(const char* diskAndSource, const char* destination);
 
+    // Whether the names of parts 1 to partCount of a split file of that
+    // source name, on the medium and in the temp directory, are held to the
+    // rule of names (the number a part adds can make a device: "COM" gives
+    // COM1). The parser refuses a split line whose parts are not.
+    static bool PartNamesStayInFolder(const char* sourceName, int partCount);
+
     void ParseDisks(const char* text);
 
     // All outputs are PathSize buffers; a path that would not fit raises

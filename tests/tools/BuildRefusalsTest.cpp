@@ -109,6 +109,7 @@ TEST_F(Refusals, AFileWhosePartsWouldBeDevicesIsNotCut)
         {"no new/big > CO\n", "(no error)"},
         {"no new/big > X.DAT > LPT0\n", "(no error)"}, // LPT01 is no device
         {"no new/small > COM\n", "(no error)"},        // whole, never cut
+        {"no new/big > X.DAT > " + std::string(226, 'A') + ".DAT\n", "(no error)"}, // a long name's parts are plain
     };
     for (const auto& [manifest, said] : cases) {
         const std::string error = BuildError("APPNAME = T\nREGISTRY = R\n" + manifest);

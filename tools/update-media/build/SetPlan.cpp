@@ -3,11 +3,10 @@
 #include <map>
 #include <tuple>
 
-#include "engine/info/FileEntry.h"
-#include "engine/io/Exception.h"
 #include "tools/update-media/base/MediaError.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/build/SubfolderNames.h"
+#include "tools/update-media/manifest/MediumNameRule.h"
 #include "tools/update-media/pack/BuildPack.h"
 
 namespace {
@@ -24,22 +23,6 @@ bool FitsInSubfolder(const SourceFile& source)
     constexpr std::size_t lzNames = 128, mediumPath = 32;
     const std::size_t name = SubfolderNames::MaxLength + 1 + source.mediumName.size();
     return diskDigits + 1 + name + 1 + source.file->installName.size() <= MaxInfoLine && (!source.packed || name + mediumPath < lzNames);
-}
-
-// A split line as the engine reads it, with as many parts as a file may
-// have: the engine refuses one whose part names (on the medium or in the
-// temp folder) it would take for devices (COM gives COM1, LPT_ gives LPT1).
-bool PartNamesStayPlain(const std::string& mediumName)
-{
-    std::string disks;
-    for (int i = 1; i <= FileEntry::MaxDisks; ++i)
-        disks += (i > 1 ? "+" : "") + std::to_string(i);
-    try {
-        const FileEntry entry((disks + ":" + mediumName).c_str(), "X");
-    } catch (const Exception&) {
-        return false;
-    }
-    return true;
 }
 
 std::string PartNamesOf(const std::string& mediumName)
@@ -67,7 +50,7 @@ SetPlan::SetPlan(const Manifest& manifest, const std::vector<SourceFile>& source
         input.size = source.packed ? source.packedData.size() : source.data.size();
         input.packed = source.packed;
         input.splittable = source.mediumName.find('\\') == std::string::npos;
-        if (input.splittable && !PartNamesStayPlain(source.mediumName)) {
+        if (input.splittable && !MediumNameRule::PartsStayPlain(source.mediumName)) {
             input.splittable = false;
             input.whyWhole = "it cannot be split: its parts would be named " + PartNamesOf(source.mediumName) +
                              ", which Windows takes for devices: give it another medium name";

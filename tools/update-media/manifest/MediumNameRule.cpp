@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/info/FileEntry.h"
 #include "tools/update-media/base/MediaText.h"
 #include "tools/update-media/format/DiskPlan.h"
 #include "tools/update-media/format/FatName.h"
@@ -54,14 +55,13 @@ std::string MediumNameRule::Extension(const std::string& name)
 std::string MediumNameRule::PlainName(const std::string& installName)
 {
     const std::string last = LastPart(installName);
-    if (!IsPrintableAscii(last) || !NameProblem(last).empty())
-        return std::string();
-    // Any file may be split, and its parts are named after it: COM or LPT
-    // would give COM1 or LPT1, which Windows takes for devices.
-    for (int part = 1; part <= 9; ++part)
-        if (!NameProblem(last + std::to_string(part)).empty())
-            return std::string();
-    return last;
+    // Any file may be split, and its parts are named after it.
+    return IsPrintableAscii(last) && NameProblem(last).empty() && PartsStayPlain(last) ? last : std::string();
+}
+
+bool MediumNameRule::PartsStayPlain(const std::string& mediumName)
+{
+    return FileEntry::PartNamesStayInFolder(mediumName.c_str(), FileEntry::MaxDisks);
 }
 
 bool MediumNameRule::IsUpdatesOwn(const std::string& name)

@@ -38,6 +38,9 @@ public:
     // The last part of installName (code page 949, backslashes) when it
     // serves as a name on the medium as it is; else empty.
     static std::string PlainName(const std::string& installName);
+    // Whether the parts of a split file of that medium name are plain names
+    // as the engine judges them (COM and LPT would give COM1 and LPT1).
+    static bool PartsStayPlain(const std::string& mediumName);
     // The extension a made name keeps: up to three printable ASCII
     // characters after the last dot of name (one part); else empty.
     static std::string Extension(const std::string& name);
