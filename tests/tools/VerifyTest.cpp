@@ -66,6 +66,27 @@ protected:
 
     bool Said(const std::string& text) const { return problems.str().find(text) != std::string::npos; }
 
+    // Two install names, on lines 4 and 5: the error verify gives, or none.
+    struct InstallNames {
+        const char* first;
+        const char* second;
+        const char* error; // empty: none
+    };
+    void ExpectEachPair(std::initializer_list<InstallNames> cases)
+    {
+        for (const InstallNames& test : cases) {
+            SCOPED_TRACE(std::string(test.first) + " and " + test.second);
+            Medium(std::string("1:A.DAT>") + test.first + "\r\n1:B.DAT>" + test.second + "\r\n");
+            Write("set/disk1/A.DAT", "a");
+            Write("set/disk1/B.DAT", "b");
+            const VerifyResult result = Verify();
+            EXPECT_EQ(result.errors, test.error[0] != '\0' ? 1 : 0) << problems.str();
+            if (test.error[0] != '\0') {
+                EXPECT_TRUE(Said(test.error)) << problems.str();
+            }
+        }
+    }
+
     TestFolder folder;
     std::string root;
     std::ostringstream out;
@@ -239,57 +260,25 @@ TEST_F(MediaSet, ANameThatIsAFileAndAFolderOfTheInstallation)
 {
     // The second line's file needs the first's name as a folder, at any
     // depth and in any case; a name that only begins alike is another.
-    struct Case {
-        const char* first;
-        const char* second;
-        const char* error; // empty: none
-    };
-    const Case cases[] = {
+    ExpectEachPair({
         {"DATA", "DATA\\X.DAT", "Corvell.fix:4: error: DATA is installed as a file, where DATA\\X.DAT (line 5) needs a folder of that name"},
         {"data", "DATA\\SUB\\X.DAT", "Corvell.fix:4: error: data is installed as a file, where DATA\\SUB\\X.DAT (line 5)"},
         {"DATA\\SUB\\X.DAT", "DATA\\SUB", "Corvell.fix:5: error: DATA\\SUB is installed as a file, where DATA\\SUB\\X.DAT (line 4)"},
         {"DATA2", "DATA\\X.DAT", ""},
         {"DATA.X", "DATA\\X.DAT", ""},
         {"DAT", "DATA\\X.DAT", ""},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.first) + " and " + test.second);
-        Medium(std::string("1:A.DAT>") + test.first + "\r\n1:B.DAT>" + test.second + "\r\n");
-        Write("set/disk1/A.DAT", "a");
-        Write("set/disk1/B.DAT", "b");
-        const VerifyResult result = Verify();
-        EXPECT_EQ(result.errors, test.error[0] != '\0' ? 1 : 0) << problems.str();
-        if (test.error[0] != '\0') {
-            EXPECT_TRUE(Said(test.error)) << problems.str();
-        }
-    }
+    });
 }
 
 TEST_F(MediaSet, ANameThatWindowsMayTakeForAnothersShortName)
 {
-    struct Case {
-        const char* first;
-        const char* second;
-        const char* error; // empty: none
-    };
-    const Case cases[] = {
+    ExpectEachPair({
         {"qxopjpgyau.txt", "QXOPJP~1.TXT", "Corvell.fix:5: error: QXOPJP~1.TXT and qxopjpgyau.txt (line 4) meet: Windows may give"},
         {"SUB\\qxopj~12.txt", "sub\\QXOPJPGYAU.TXT", "Corvell.fix:4: error: SUB\\qxopj~12.txt and sub\\QXOPJPGYAU.TXT (line 5) meet"},
         {"SUB\\QXOPJP~1.TXT", "qxopjpgyau.txt", ""},
         {"QXOPJP~1.DAT", "qxopjpgyau.txt", ""},
         {"QXOPJP1.TXT", "qxopjpgyau.txt", ""},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.first) + " and " + test.second);
-        Medium(std::string("1:A.DAT>") + test.first + "\r\n1:B.DAT>" + test.second + "\r\n");
-        Write("set/disk1/A.DAT", "a");
-        Write("set/disk1/B.DAT", "b");
-        const VerifyResult result = Verify();
-        EXPECT_EQ(result.errors, test.error[0] != '\0' ? 1 : 0) << problems.str();
-        if (test.error[0] != '\0') {
-            EXPECT_TRUE(Said(test.error)) << problems.str();
-        }
-    }
+    });
 }
 
 TEST_F(MediaSet, TheStartingDiskNeedsTheProgramsAndARegistryName)
