@@ -133,7 +133,25 @@ public:
     const std::uint64_t packedTime = Ticks(1998, 3, 7, 9, 5, 2) + 1234567;
 };
 
-class FileCopyTest : public testing::Test, protected Installation {};
+class FileCopyTest : public testing::Test, protected Installation {
+protected:
+    // Each fault, made alone, fails the plain copy of A:\GAME.EXE as the
+    // copy's error and leaves everything as it was.
+    template <std::size_t N>
+    void ExpectEachFailsThePlainCopy(const standin::Fault (&faults)[N])
+    {
+        folder.Write("A:\\GAME.EXE", "the new game");
+        for (const standin::Fault& fault : faults) {
+            SCOPED_TRACE(fault.function + " " + fault.pathContains);
+            const Snapshot before = Take();
+            standin::FailCall(fault);
+            EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
+            standin::ClearFaults();
+            ExpectSame(before);
+            EXPECT_EQ(0, standin::OpenHandles());
+        }
+    }
+};
 
 // The names below a folder, sorted.
 std::string Sorted(const std::string& listing)
@@ -502,17 +520,8 @@ TEST(FileCopy, AnOldFileDeletedAtTheSecondTryIsNotScheduled)
 
 TEST_F(FileCopyTest, EveryFailureOfAPlainCopyLeavesTheInstalledFileAsItWas)
 {
-    folder.Write("A:\\GAME.EXE", "the new game");
     const standin::Fault faults[] = {Failing("GetTempFileNameA"), Failing("CopyFileA"), Failing("MoveFileExA")};
-    for (const standin::Fault& fault : faults) {
-        SCOPED_TRACE(fault.function);
-        const Snapshot before = Take();
-        standin::FailCall(fault);
-        EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
-        standin::ClearFaults();
-        ExpectSame(before);
-        EXPECT_EQ(0, standin::OpenHandles());
-    }
+    ExpectEachFailsThePlainCopy(faults);
 }
 
 TEST(FileCopy, APlainCopyIsPutInPlaceOnlyWhenAsLongAsItsSource)
@@ -554,20 +563,11 @@ TEST(FileCopy, APlainCopyIsPutInPlaceOnlyWhenAsLongAsItsSource)
 TEST_F(FileCopyTest, MeasuringEitherFileFailsThePlainCopy)
 {
     // The copy's measure comes after the reservation's own CreateFileA.
-    folder.Write("A:\\GAME.EXE", "the new game");
     const standin::Fault faults[] = {
         Failing("CreateFileA", 2, "\\zu"), Failing("GetFileSize", 1, "\\zu"),
         Failing("CreateFileA", 1, "A:\\GAME.EXE"), Failing("GetFileSize", 1, "A:\\GAME.EXE"),
     };
-    for (const standin::Fault& fault : faults) {
-        SCOPED_TRACE(fault.function + " " + fault.pathContains);
-        const Snapshot before = Take();
-        standin::FailCall(fault);
-        EXPECT_EQ(CopyFailed("A:\\GAME.EXE", kInstalled), Raised([] { CopyFileExpanded("A:\\GAME.EXE", kInstalled); }));
-        standin::ClearFaults();
-        ExpectSame(before);
-        EXPECT_EQ(0, standin::OpenHandles());
-    }
+    ExpectEachFailsThePlainCopy(faults);
 }
 
 TEST_F(FileCopyTest, TheNinetyFiveFamilyReplacesAReadOnlyFileToo)
